@@ -11,12 +11,12 @@
 #include <QLineSeries>
 
 #include "model/State.h"
-#include "window/wykres.h"
+#include "window/widgets/wykres.h"
 
-#include "window/FormatkaUi.h"
-#include "window/Formatka.h"
-#include "window/StringGrid.h"
-#include "window/TestDoubles.h"
+#include "window/main/FormatkaUi.h"
+#include "window/main/Formatka.h"
+#include "window/widgets/StringGrid.h"
+#include "window/widgets/TestDoubles.h"
 
 using moravel::window::StringGrid;
 

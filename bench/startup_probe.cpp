@@ -50,11 +50,11 @@
 #include <ctime>
 #include <string>
 
-#include "window/Formatka.h"
-#include "window/FormatkaUi.h"
-#include "window/QtSeams.h"
-#include "window/TestDoubles.h"
-#include "window/wykres.h"
+#include "window/main/Formatka.h"
+#include "window/main/FormatkaUi.h"
+#include "window/widgets/QtSeams.h"
+#include "window/widgets/TestDoubles.h"
+#include "window/widgets/wykres.h"
 
 #if defined(MORAVEL_PROBE_XCB)
 #include <xcb/xcb.h>

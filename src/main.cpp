@@ -1,9 +1,9 @@
 #include <QApplication>
 #include <QLocale>
 
-#include "window/DesktopOpen.h"
-#include "window/Formatka.h"
-#include "window/QtSeams.h"
+#include "window/main/DesktopOpen.h"
+#include "window/main/Formatka.h"
+#include "window/widgets/QtSeams.h"
 
 int main(int argc, char* argv[])
 {

@@ -1,7 +1,7 @@
 #pragma once
 // The rainfall import on plain values: choose a workbook (.xls, .xlsx, .xlsm, .ods or CSV),
 // mark a block in it, and fill the rainfall table with the block's rows. The window supplies
-// its file dialog, the picker and its rainfall table (window/ExcelImportWindow.h); everything
+// its file dialog, the picker and its rainfall table (window/main/ExcelImportWindow.h); everything
 // else happens here.
 #include "import/ImportBlock.h"
 #include "import/Workbook.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "model/HydrographFigures.h"
-#include "window/wykres.h"
+#include "window/widgets/wykres.h"
 
 using moravel::model::DrawnHours;
 using moravel::window::THydrographChart;

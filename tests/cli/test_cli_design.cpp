@@ -24,8 +24,8 @@
 #include "model/DesignStorm.h"
 #include "report/DesignFloodExport.h"
 #include "text/NumText.h"
-#include "window/OpadProjektowyOkno.h"
-#include "window/PrzeplywyProjektoweOkno.h"
+#include "window/tools/OpadProjektowyOkno.h"
+#include "window/tools/PrzeplywyProjektoweOkno.h"
 
 namespace moravel::window::testing {
 namespace {
@@ -217,8 +217,8 @@ TEST_F(DesignAgainstWindow, TheTableIsTheWindowsTable)
         const auto depths = std::find(got.begin(), got.end(), QStringList{"Tabela wysokości opadu [mm]"});
         ASSERT_NE(depths, got.end());
         for (std::size_t r = 0; r < in.depths.size(); ++r)
-            EXPECT_EQ(depths[2 + qsizetype(r)], QStringList(in.depths[r]).replaceInStrings(QStringLiteral(","),
-                                                                                           QStringLiteral(".")));
+            EXPECT_EQ(depths[2 + qsizetype(r)],
+                      QStringList(in.depths[r]).replaceInStrings(QStringLiteral(","), QStringLiteral(".")));
         // The example's area, a single-precision sum, in its shortest text in both; the
         // curve number and every parameter with a dot.
         EXPECT_EQ(expected[2], (QStringList{QStringLiteral("Powierzchnia zlewni [km²]"), QStringLiteral("103,7")}));
@@ -283,8 +283,7 @@ TEST_F(DesignAgainstWindow, TheWorkbookIsTheWindowsWorkbook)
     const QJsonArray table = book["Tabela"].toArray();
     // The table, a blank row, then the remarks and the notes.
     const qsizetype rows = qsizetype(result.rows.size());
-    ASSERT_EQ(table.size(), 4 + rows + 2 +
-                                report::DesignFloodRemarks(result, true, QLatin1Char(',')).size() +
+    ASSERT_EQ(table.size(), 4 + rows + 2 + report::DesignFloodRemarks(result, true, QLatin1Char(',')).size() +
                                 report::DesignFloodColumnNotes().size());
     for (std::size_t i = 0; i < result.rows.size(); ++i) {
         const QJsonArray row = table[4 + qsizetype(i)].toArray();
@@ -369,8 +368,8 @@ TEST(DesignFile, FaultsAreNamedWithTheirLine)
          "wiersz 1: " + dir.filePath("brak.kpr") + ": Nie można otworzyć pliku " + dir.filePath("brak.kpr")},
         {"a NUL in the project's name, refused and shown escaped", 1,
          QStringLiteral("projekt: zlew") + QChar(0) + QStringLiteral("nia.kpr"),
-         "wiersz 1: " + dir.filePath("zlew\\0nia.kpr") + ": Nazwa pliku nie może zawierać znaku NUL: " +
-             dir.filePath("zlew\\0nia.kpr")},
+         "wiersz 1: " + dir.filePath("zlew\\0nia.kpr") +
+             ": Nazwa pliku nie może zawierać znaku NUL: " + dir.filePath("zlew\\0nia.kpr")},
         {"a project of typed effective rainfall", 1, "projekt: efektywny.kpr",
          "wiersz 1: " + dir.filePath("efektywny.kpr") +
              ": Przepływy projektowe liczy się z opadu całkowitego - wyłącz \"Podaj opad efektywny\""},

@@ -1,7 +1,7 @@
 // Opens the picker on the rain fixture and marks C10:C33 with the keyboard as a user would
 // (or, with a second argument "kinds", on the formula/boolean/error/date fixture, A1:A12), then
 // saves a picture of the dialog to the path given as the first argument.
-#include "window/RangePicker.h"
+#include "window/widgets/RangePicker.h"
 #include "test_import_fixtures.h"
 
 #include <QApplication>

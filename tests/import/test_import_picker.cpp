@@ -1,6 +1,6 @@
 // The range picker driven as a user drives it: mouse drags and shift+arrow keys on the
 // grid, the sheet tabs, OK and Cancel.
-#include "window/RangePicker.h"
+#include "window/widgets/RangePicker.h"
 #include "test_import_fixtures.h"
 
 #include <QAbstractItemModel>

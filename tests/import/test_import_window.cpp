@@ -4,7 +4,7 @@
 #include "WindowFixture.h"
 #include "import/ExcelImport.h"
 #include "test_import_fixtures.h"
-#include "window/LongWork.h"
+#include "window/widgets/LongWork.h"
 
 #include <QDir>
 #include <QFile>

@@ -6,7 +6,7 @@
 #include "report/SeriesExport.h"
 #include "text/Error.h"
 #include "text/NumText.h"
-#include "window/HydrographResults.h"
+#include "window/widgets/HydrographResults.h"
 
 #include <gtest/gtest.h>
 

@@ -13,10 +13,10 @@
 #include "model/LandUse.h"
 #include "model/Random.h"
 #include "model/State.h"
-#include "window/FormatkaUi.h"
-#include "window/Formatka.h"
-#include "window/StringGrid.h"
-#include "window/TestDoubles.h"
+#include "window/main/FormatkaUi.h"
+#include "window/main/Formatka.h"
+#include "window/widgets/StringGrid.h"
+#include "window/widgets/TestDoubles.h"
 
 // Failure messages show texts as text.
 inline void PrintTo(const QString& text, std::ostream* os)

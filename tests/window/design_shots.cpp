@@ -14,11 +14,11 @@
 #include <QTimer>
 #include <cstdio>
 
-#include "window/Formatka.h"
-#include "window/FormatkaUi.h"
-#include "window/OpadProjektowyOkno.h"
-#include "window/PrzeplywyProjektoweOkno.h"
-#include "window/TestDoubles.h"
+#include "window/main/Formatka.h"
+#include "window/main/FormatkaUi.h"
+#include "window/tools/OpadProjektowyOkno.h"
+#include "window/tools/PrzeplywyProjektoweOkno.h"
+#include "window/widgets/TestDoubles.h"
 
 namespace {
 

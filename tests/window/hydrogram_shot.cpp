@@ -7,10 +7,10 @@
 #include <QTimer>
 #include <cstdio>
 
-#include "window/Formatka.h"
-#include "window/FormatkaUi.h"
-#include "window/StringGrid.h"
-#include "window/TestDoubles.h"
+#include "window/main/Formatka.h"
+#include "window/main/FormatkaUi.h"
+#include "window/widgets/StringGrid.h"
+#include "window/widgets/TestDoubles.h"
 
 using moravel::window::StringGrid;
 

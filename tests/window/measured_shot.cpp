@@ -21,12 +21,12 @@
 #include "import/ExcelImport.h"
 #include "model/Series.h"
 #include "text/NumText.h"
-#include "window/Formatka.h"
-#include "window/FormatkaUi.h"
-#include "window/PomiarOkno.h"
-#include "window/SeriaOkno.h"
-#include "window/TestDoubles.h"
-#include "window/wykres.h"
+#include "window/main/Formatka.h"
+#include "window/main/FormatkaUi.h"
+#include "window/tools/PomiarOkno.h"
+#include "window/tools/SeriaOkno.h"
+#include "window/widgets/TestDoubles.h"
+#include "window/widgets/wykres.h"
 
 using namespace moravel;
 

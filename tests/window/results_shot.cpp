@@ -12,12 +12,12 @@
 #include <QTimer>
 #include <cstdio>
 
-#include "window/ZapisOdczytDanych.h"
-#include "window/ChartExport.h"
-#include "window/Formatka.h"
-#include "window/FormatkaUi.h"
-#include "window/TestDoubles.h"
-#include "window/wykres.h"
+#include "window/main/ZapisOdczytDanych.h"
+#include "window/main/ChartExport.h"
+#include "window/main/Formatka.h"
+#include "window/main/FormatkaUi.h"
+#include "window/widgets/TestDoubles.h"
+#include "window/widgets/wykres.h"
 
 int main(int argc, char** argv)
 {

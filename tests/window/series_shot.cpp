@@ -9,10 +9,10 @@
 #include <QTimer>
 #include <cstdio>
 
-#include "window/Formatka.h"
-#include "window/FormatkaUi.h"
-#include "window/SeriaOkno.h"
-#include "window/TestDoubles.h"
+#include "window/main/Formatka.h"
+#include "window/main/FormatkaUi.h"
+#include "window/tools/SeriaOkno.h"
+#include "window/widgets/TestDoubles.h"
 
 int main(int argc, char** argv)
 {

@@ -29,8 +29,8 @@
 #include "model/DesignStorm.h"
 #include "report/DesignFloodExport.h"
 #include "text/NumText.h"
-#include "window/OpadProjektowyOkno.h"
-#include "window/PrzeplywyProjektoweOkno.h"
+#include "window/tools/OpadProjektowyOkno.h"
+#include "window/tools/PrzeplywyProjektoweOkno.h"
 
 namespace moravel::window::testing {
 namespace {
@@ -141,9 +141,9 @@ TEST_F(DesignFloodWindowTest, TableMatchesTheSeriesOfEachStormAndLeavesTheMainWi
         EXPECT_EQ(t->item(k, 10)->text(), text::FormatDecimals(peaks[85], 2, QLatin1Char(',')));
         EXPECT_EQ(t->item(k, 11)->text(), text::FormatDecimals(peaks[200 - 86], 2, QLatin1Char(',')));
         const double area = ExampleWith(design).parameters.Area;
-        EXPECT_EQ(t->item(k, 12)->text(),
-                  text::FormatDecimals(series.volume.percentiles[2] / (area * 1e6 * depths[k] / 1000), 2,
-                                       QLatin1Char(',')));
+        EXPECT_EQ(
+            t->item(k, 12)->text(),
+            text::FormatDecimals(series.volume.percentiles[2] / (area * 1e6 * depths[k] / 1000), 2, QLatin1Char(',')));
     }
     const QTableWidget* t = w->ResultTable();
     ASSERT_EQ(t->columnCount(), 13);
@@ -231,8 +231,9 @@ TEST_F(DesignFloodWindowTest, CriticalDurationPicksTheHighestMedianPeak)
     // median peaks' intervals overlap the critical one's.
     QStringList remarks;
     if (best == 0 || best == 4)
-        remarks << QStringLiteral("p = 1 %: czas krytyczny %1 h to %2 czas trwania w tabeli – maksimum Qmax może "
-                                  "leżeć poza tabelą, przy %3 opadzie.")
+        remarks << QStringLiteral(
+                       "p = 1 %: czas krytyczny %1 h to %2 czas trwania w tabeli – maksimum Qmax może "
+                       "leżeć poza tabelą, przy %3 opadzie.")
                        .arg(r.rows[std::size_t(best)].hours)
                        .arg(best == 0 ? "najkrótszy" : "najdłuższy")
                        .arg(best == 0 ? "krótszym" : "dłuższym");
@@ -244,8 +245,9 @@ TEST_F(DesignFloodWindowTest, CriticalDurationPicksTheHighestMedianPeak)
             close << QStringLiteral("%1 h").arg(a.hours);
     }
     if (!close.isEmpty())
-        remarks << QStringLiteral("p = 1 %: mediana Qmax dla czasu krytycznego %1 h nie różni się ponad szum "
-                                  "losowania od mediany dla %2 (przedziały ufności 95 % zachodzą na siebie).")
+        remarks << QStringLiteral(
+                       "p = 1 %: mediana Qmax dla czasu krytycznego %1 h nie różni się ponad szum "
+                       "losowania od mediany dla %2 (przedziały ufności 95 % zachodzą na siebie).")
                        .arg(r.rows[std::size_t(best)].hours)
                        .arg(close.join(QStringLiteral(", ")));
     EXPECT_EQ(w->Remarks()->text(), remarks.join(QLatin1Char('\n')));
@@ -292,8 +294,15 @@ TEST_F(DesignFloodWindowTest, ExportsCarryTheTableTheNoteAndTheInputs)
     // the depth table as typed and each hyetograph hour by hour.
     const QStringList below = lines.mid(header + 3);
     const QStringList expected = QStringList{"", "Uwagi"} + report::DesignFloodColumnNotes() +
-                                 QStringList{"", "Czas trwania opadu [h];24", "", "Tabela wysokości opadu [mm]",
-                                             "p [%];24 h", "2;75", "0,5;104", "", "Hietogramy [mm]",
+                                 QStringList{"",
+                                             "Czas trwania opadu [h];24",
+                                             "",
+                                             "Tabela wysokości opadu [mm]",
+                                             "p [%];24 h",
+                                             "2;75",
+                                             "0,5;104",
+                                             "",
+                                             "Hietogramy [mm]",
                                              "Godzina;p = 2 %, 24 h;p = 0,5 %, 24 h"};
     ASSERT_GE(below.size(), expected.size() + 24);
     EXPECT_EQ(below.mid(0, expected.size()), expected);
@@ -345,8 +354,8 @@ TEST_F(DesignFloodWindowTest, ExportsCarryTheTableTheNoteAndTheInputs)
     QStringList tail;
     for (qsizetype i = inputs.size() - 6; i < inputs.size(); ++i)
         tail << cellsOf(inputs[i]).join(QLatin1Char('|'));
-    EXPECT_EQ(tail, (QStringList{"Czas trwania opadu [h]|24", "", "Tabela wysokości opadu [mm]", "p [%]|24 h",
-                                 "2|75", "0.5|104"}));
+    EXPECT_EQ(tail, (QStringList{"Czas trwania opadu [h]|24", "", "Tabela wysokości opadu [mm]", "p [%]|24 h", "2|75",
+                                 "0.5|104"}));
     // "Hietogramy": each storm hour by hour, its rounded texts as numbers (3.1, not 3.0999999).
     const QJsonArray rain = out["Hietogramy"].toArray();
     ASSERT_EQ(rain.size(), 25);
@@ -389,12 +398,15 @@ TEST_F(DesignFloodWindowTest, RefusesBeforeRunningAndCancels)
         std::vector<QStringList> rows;
         QString message;
     } across[] = {
-        {"a probability twice", {{"1", "57", "83"}, {"10", "40", "60"}, {"1,0", "58", "84"}},
+        {"a probability twice",
+         {{"1", "57", "83"}, {"10", "40", "60"}, {"1,0", "58", "84"}},
          "Prawdopodobieństwo 1 % podane dwa razy: w wierszu 1 i w wierszu 3."},
-        {"less rain at 0,5 %", {{"1", "57", "83"}, {"0,5", "60", "80"}},
+        {"less rain at 0,5 %",
+         {{"1", "57", "83"}, {"0,5", "60", "80"}},
          "Wysokość opadu dla p = 0,5 % i czasu trwania 24 h (wiersz 2) jest mniejsza niż dla p = 1 % (wiersz 1): "
          "opad o mniejszym prawdopodobieństwie nie może być niższy."},
-        {"more rain at 10 %", {{"0,5", "60", "90"}, {"1", "57", "83"}, {"10", "61", "70"}},
+        {"more rain at 10 %",
+         {{"0,5", "60", "90"}, {"1", "57", "83"}, {"10", "61", "70"}},
          "Wysokość opadu dla p = 0,5 % i czasu trwania 6 h (wiersz 1) jest mniejsza niż dla p = 10 % (wiersz 3): "
          "opad o mniejszym prawdopodobieństwie nie może być niższy."},
     };

@@ -14,7 +14,7 @@
 #include <QTableWidget>
 
 #include "WindowFixture.h"
-#include "window/OpadProjektowyOkno.h"
+#include "window/tools/OpadProjektowyOkno.h"
 
 namespace moravel::window::testing {
 namespace {

@@ -12,7 +12,7 @@
 
 #include "WindowFixture.h"
 #include "files/DataFiles.h"
-#include "window/DesktopOpen.h"
+#include "window/main/DesktopOpen.h"
 
 namespace moravel::window::testing {
 namespace {

@@ -22,7 +22,7 @@
 #include <algorithm>
 
 #include "WindowFixture.h"
-#include "window/QtSeams.h"
+#include "window/widgets/QtSeams.h"
 
 namespace moravel::window::testing {
 namespace {

@@ -18,7 +18,7 @@
 #include "model/HydrographFigures.h"
 #include "model/OpadEfektywnyObliczenia.h"
 #include "text/NumText.h"
-#include "window/wykres.h"
+#include "window/widgets/wykres.h"
 
 namespace moravel::window::testing {
 namespace {

@@ -12,9 +12,9 @@
 
 #include "WindowFixture.h"
 #include "text/Error.h"
-#include "window/LongWork.h"
-#include "window/ZapisOdczytDanych.h"
-#include "window/wykres.h"
+#include "window/widgets/LongWork.h"
+#include "window/main/ZapisOdczytDanych.h"
+#include "window/widgets/wykres.h"
 
 namespace moravel::window::testing {
 namespace {

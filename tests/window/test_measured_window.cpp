@@ -26,12 +26,12 @@
 #include "import/ExcelImport.h"
 #include "model/Series.h"
 #include "text/NumText.h"
-#include "window/ChartExport.h"
-#include "window/LongWork.h"
-#include "window/PomiarOkno.h"
-#include "window/SeriaOkno.h"
-#include "window/ZapisOdczytDanych.h"
-#include "window/wykres.h"
+#include "window/main/ChartExport.h"
+#include "window/widgets/LongWork.h"
+#include "window/tools/PomiarOkno.h"
+#include "window/tools/SeriaOkno.h"
+#include "window/main/ZapisOdczytDanych.h"
+#include "window/widgets/wykres.h"
 
 namespace moravel::window::testing {
 namespace {

@@ -5,7 +5,7 @@
 #include "WindowFixture.h"
 #include "model/State.h"
 #include "text/NumText.h"
-#include "window/RainfallClipboard.h"
+#include "window/main/RainfallClipboard.h"
 
 namespace moravel::window::testing {
 namespace {

@@ -21,8 +21,8 @@
 #include "model/Series.h"
 #include "model/Variants.h"
 #include "text/NumText.h"
-#include "window/OpadProjektowyOkno.h"
-#include "window/PrzeplywyProjektoweOkno.h"
+#include "window/tools/OpadProjektowyOkno.h"
+#include "window/tools/PrzeplywyProjektoweOkno.h"
 
 namespace moravel::window::testing {
 namespace {
@@ -40,8 +40,7 @@ QString ReadmeText()
 void ExpectInReadme(const QString& sentence)
 {
     static const QString readme = ReadmeText();
-    EXPECT_TRUE(readme.contains(sentence.simplified()))
-        << "README.md should say:\n  " << sentence.toStdString();
+    EXPECT_TRUE(readme.contains(sentence.simplified())) << "README.md should say:\n  " << sentence.toStdString();
 }
 
 QString Decimals(double v, int decimals)

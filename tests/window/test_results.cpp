@@ -24,12 +24,12 @@
 #include <unistd.h>
 
 #include "WindowFixture.h"
-#include "window/ZapisOdczytDanych.h"
+#include "window/main/ZapisOdczytDanych.h"
 #include "text/NumText.h"
-#include "window/ChartExport.h"
-#include "window/HydrographResults.h"
-#include "window/QtSeams.h"
-#include "window/wykres.h"
+#include "window/main/ChartExport.h"
+#include "window/widgets/HydrographResults.h"
+#include "window/widgets/QtSeams.h"
+#include "window/widgets/wykres.h"
 
 namespace moravel::window::testing {
 namespace {

@@ -24,7 +24,7 @@
 #include "model/HydrographFigures.h"
 #include "model/Series.h"
 #include "text/NumText.h"
-#include "window/SeriaOkno.h"
+#include "window/tools/SeriaOkno.h"
 
 // Failure messages show sizes as sizes.
 inline void PrintTo(const QSize& size, std::ostream* os)

@@ -13,12 +13,12 @@
 
 #include "WindowFixture.h"
 #include "model/Series.h"
-#include "window/OpadProjektowyOkno.h"
-#include "window/PomiarOkno.h"
-#include "window/PorownanieWariantowOkno.h"
-#include "window/PrzeplywyProjektoweOkno.h"
-#include "window/SeriaOkno.h"
-#include "window/ToolWindow.h"
+#include "window/tools/OpadProjektowyOkno.h"
+#include "window/tools/PomiarOkno.h"
+#include "window/tools/PorownanieWariantowOkno.h"
+#include "window/tools/PrzeplywyProjektoweOkno.h"
+#include "window/tools/SeriaOkno.h"
+#include "window/widgets/ToolWindow.h"
 
 namespace moravel::window::testing {
 namespace {

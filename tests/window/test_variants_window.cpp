@@ -19,8 +19,8 @@
 #include "ZlewniaSeries.h"
 #include "model/Series.h"
 #include "text/NumText.h"
-#include "window/PomiarOkno.h"
-#include "window/PorownanieWariantowOkno.h"
+#include "window/tools/PomiarOkno.h"
+#include "window/tools/PorownanieWariantowOkno.h"
 
 namespace moravel::window::testing {
 namespace {
@@ -135,8 +135,9 @@ TEST_F(VariantsWindowTest, IdenticalVariantsComputeTheSeriesAndDifferByNothing)
     // The paired medians named as medians of the differences in pairs, in the table and the file.
     EXPECT_EQ(v->DifferenceTable()->horizontalHeaderItem(0)->text(),
               QString::fromUtf8("Mediana różnic Qmax w parach [m³/s]"));
-    EXPECT_TRUE(lines[0].contains(QString::fromUtf8(";Realizacje ze wzrostem Qmax [%];Mediana różnic objętości w "
-                                                    "parach [tys. m³];Mediana różnic objętości w parach [%];")));
+    EXPECT_TRUE(
+        lines[0].contains(QString::fromUtf8(";Realizacje ze wzrostem Qmax [%];Mediana różnic objętości w "
+                                            "parach [tys. m³];Mediana różnic objętości w parach [%];")));
     EXPECT_TRUE(lines[1].startsWith(QString::fromUtf8("bieżące dane;")));
     EXPECT_TRUE(lines[2].startsWith(QStringLiteral("Projekt;")));
     EXPECT_TRUE(lines[4].contains(QStringLiteral("ziarnem 77")));

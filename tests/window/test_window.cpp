@@ -9,8 +9,8 @@
 
 #include "WindowFixture.h"
 #include "text/Error.h"
-#include "window/JpegImage.h"
-#include "window/QtSeams.h"
+#include "window/widgets/JpegImage.h"
+#include "window/widgets/QtSeams.h"
 
 static void InitAssets()
 {

@@ -15,10 +15,10 @@
 #include "ZlewniaSeries.h"
 #include "files/DataFiles.h"
 #include "text/NumText.h"
-#include "window/Formatka.h"
-#include "window/FormatkaUi.h"
-#include "window/PorownanieWariantowOkno.h"
-#include "window/TestDoubles.h"
+#include "window/main/Formatka.h"
+#include "window/main/FormatkaUi.h"
+#include "window/tools/PorownanieWariantowOkno.h"
+#include "window/widgets/TestDoubles.h"
 
 using namespace moravel;
 

@@ -160,13 +160,11 @@ int DurationOf(const DesignFile& file, bool critical)
     if (!file.duration)
         throw DataError(
             QStringLiteral("%1: brak klucza 'czas trwania' (albo 'czas krytyczny: tak')").arg(text::Shown(file.path)));
-    try {
+    return OnDesignLine(file.path, file.duration->line, [&] {
         const double hours = text::StrToFloat(FileNumber(file.duration->text), kFileDecimal);
         model::CheckDesignStormHours(hours);
         return static_cast<int>(hours);
-    } catch (const Error& e) {
-        RefuseDesignLine(file.path, file.duration->line, e.text());
-    }
+    });
 }
 
 // The shape, the alternating block's peak and the user's curve, as the window's shape
@@ -223,18 +221,14 @@ model::DesignStormInputs ShapeOf(const DesignFile& file, int& peakIndex)
             if (pair.size() != 2)
                 RefuseDesignLine(file.path, v.line,
                                  QStringLiteral("krzywa sumowa: podaj parę 'udział czasu; udział opadu'"));
-            try {
-                points.push_back({text::StrToFloat(pair[0], kFileDecimal), text::StrToFloat(pair[1], kFileDecimal)});
-            } catch (const Error& e) {
-                RefuseDesignLine(file.path, v.line, e.text());
-            }
+            points.push_back(OnDesignLine(file.path, v.line, [&] {
+                return model::CumulativePoint{text::StrToFloat(pair[0], kFileDecimal),
+                                              text::StrToFloat(pair[1], kFileDecimal)};
+            }));
         }
         // The curve's own checks count its rows from its first line.
-        try {
-            design.userCurve = model::CumulativeCurve(points);
-        } catch (const Error& e) {
-            RefuseDesignLine(file.path, file.curve.empty() ? file.shape->line : file.curve.front().line, e.text());
-        }
+        design.userCurve = OnDesignLine(file.path, file.curve.empty() ? file.shape->line : file.curve.front().line,
+                                        [&] { return model::CumulativeCurve(points); });
     }
     return design;
 }
@@ -248,21 +242,16 @@ DesignFileInputs ReadDesignFile(const QString& path, const std::function<void(co
     in.path = path;
     in.project = *file.project;
     in.durations = *file.durations;
-    try {
-        in.tableHours = model::DesignTableDurations(FileNumber(file.durations->text), kFileDecimal);
-    } catch (const Error& e) {
-        RefuseDesignLine(path, file.durations->line, e.text());
-    }
+    in.tableHours = OnDesignLine(path, file.durations->line, [&] {
+        return model::DesignTableDurations(FileNumber(file.durations->text), kFileDecimal);
+    });
     in.critical = CriticalOf(file);
     in.duration = DurationOf(file, in.critical);
 
     project(in);
 
-    try {
-        in.stormHours = model::DesignStormDurations(in.tableHours, in.critical, in.duration);
-    } catch (const Error& e) {
-        RefuseDesignLine(path, file.durations->line, e.text());
-    }
+    in.stormHours = OnDesignLine(path, file.durations->line,
+                                 [&] { return model::DesignStormDurations(in.tableHours, in.critical, in.duration); });
 
     for (std::size_t r = 0; r < file.rows.size(); ++r) {
         const DepthLine& line = file.rows[r];
@@ -271,15 +260,13 @@ DesignFileInputs ReadDesignFile(const QString& path, const std::function<void(co
                              QStringLiteral("podano %1 wysokości opadu, a czasów trwania w tabeli jest %2")
                                  .arg(line.depths.size())
                                  .arg(in.tableHours.size()));
-        try {
+        OnDesignLine(path, line.line, [&] {
             in.rows.push_back(model::DesignDepthsOfTexts(int(r) + 1, line.probability,
                                                          std::vector<QString>(line.depths.begin(), line.depths.end()),
                                                          in.tableHours, kFileDecimal));
             in.rowLines.push_back(line.line);
             model::CheckDesignDepthsAcross(in.rows, in.rowLines, in.tableHours, kFileDecimal);
-        } catch (const Error& e) {
-            RefuseDesignLine(path, line.line, e.text());
-        }
+        });
     }
 
     in.shape = ShapeOf(file, in.peakIndex);

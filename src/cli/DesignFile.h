@@ -10,6 +10,7 @@
 
 #include "model/DesignFloodCases.h"
 #include "model/DesignStorm.h"
+#include "text/Error.h"
 
 namespace moravel::cli {
 
@@ -38,6 +39,20 @@ struct DesignFileInputs {
 
 // Throws moravel::Error (a DataError): "<file>, wiersz <line>: <why>".
 [[noreturn]] void RefuseDesignLine(const QString& path, int line, const QString& why);
+
+// Runs `step`, a check or a conversion of what `line` of the file at `path` holds, and returns
+// what it returns. A moravel::Error it throws refuses that line (RefuseDesignLine) with the
+// error's text, passed through `why` first when one is given (a hint added to it).
+template <class Step>
+auto OnDesignLine(const QString& path, int line, Step&& step,
+                  const std::function<QString(const QString& error)>& why = {}) -> decltype(step())
+{
+    try {
+        return step();
+    } catch (const Error& e) {
+        RefuseDesignLine(path, line, why ? why(e.text()) : e.text());
+    }
+}
 
 // Reads the design file at `path`. `project` is called once the durations are read, before
 // the depths and the shape, with what is read so far (the project's value among it): the

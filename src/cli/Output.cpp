@@ -64,7 +64,7 @@ void CannotCreate(const QString& path)
     throw OutputError(QStringLiteral("Nie można utworzyć pliku ") + path);
 }
 
-OutputFile::OutputFile(const QString& path)
+OutputFile::OutputFile(const QString& path) : path_(path)
 {
     if (path.isEmpty()) {
         stdout_ = std::make_unique<QFile>();
@@ -78,6 +78,12 @@ OutputFile::OutputFile(const QString& path)
 QIODevice& OutputFile::Device()
 {
     return file_ ? file_->Device() : static_cast<QIODevice&>(*stdout_);
+}
+
+void OutputFile::Write(const QByteArray& bytes)
+{
+    if (Device().write(bytes) != bytes.size())
+        CannotCreate(path_.isEmpty() ? QStringLiteral("(standardowe wyjście)") : path_);
 }
 
 void OutputFile::Commit()
@@ -98,6 +104,22 @@ StagedFile::StagedFile(const QString& path)
 void StagedFile::Commit()
 {
     AsOutputError([&] { file_->Commit(); });
+}
+
+TableOutputs::TableOutputs(const QString& csvPath, const QString& workbookPath) : csv_(csvPath)
+{
+    if (!workbookPath.isEmpty())
+        workbook_.emplace(workbookPath);
+}
+
+void TableOutputs::Write(const QByteArray& csv, const std::function<void(const QString& path)>& writeWorkbook)
+{
+    csv_.Write(csv);
+    if (workbook_)
+        AsOutputError([&] { writeWorkbook(workbook_->TemporaryPath()); });
+    csv_.Commit();
+    if (workbook_)
+        workbook_->Commit();
 }
 
 void CheckResultsFolder(const QString& path)

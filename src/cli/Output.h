@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -41,10 +42,14 @@ class OutputFile {
 public:
     explicit OutputFile(const QString& path);
     QIODevice& Device();
+    // Writes `bytes` whole: CannotCreate with the file's name ("(standardowe wyjście)" for
+    // standard output) when they can't be.
+    void Write(const QByteArray& bytes);
     // Puts the file in place (flushes standard output). Throws OutputError.
     void Commit();
 
 private:
+    QString path_;
     std::optional<files::SafeFile> file_;
     std::unique_ptr<QFile> stdout_;
 };
@@ -59,6 +64,22 @@ public:
 
 private:
     std::optional<files::SafeFile> file_;
+};
+
+// The outputs of a table (--variants, --design): the CSV (a file, or standard output for an
+// empty path) and, for a non-empty `workbookPath`, the workbook. Both are opened at once, so
+// that an output that can't be written ends the command before it computes anything.
+class TableOutputs {
+public:
+    TableOutputs(const QString& csvPath, const QString& workbookPath);
+    // Writes the CSV's bytes and, when a workbook is asked for, has `writeWorkbook` write it at
+    // the path it is given (a moravel::Error it throws is an OutputError); then puts both in
+    // place.
+    void Write(const QByteArray& csv, const std::function<void(const QString& path)>& writeWorkbook);
+
+private:
+    OutputFile csv_;
+    std::optional<StagedFile> workbook_;
 };
 
 // The files of a results folder of moravel-run. A folder that holds the realisations table

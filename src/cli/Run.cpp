@@ -91,9 +91,7 @@ int RunOne(const Arguments& a)
              rain ? value(work.state->EffectiveRain[t]) : QString(), t <= r.length ? value(r.ordinates[t]) : QString()},
             field);
     }
-    const QByteArray bytes = text.toUtf8();
-    if (out.Device().write(bytes) != bytes.size())
-        CannotCreate(a.out.isEmpty() ? QStringLiteral("(standardowe wyjście)") : a.out);
+    out.Write(text.toUtf8());
     out.Commit();
     return kExitOk;
 }
@@ -308,10 +306,7 @@ int RunVariants(const Arguments& a)
     for (const VariantLine& line : lines)
         c.names.push_back(line.name);
 
-    OutputFile csvFile(a.out);
-    std::optional<StagedFile> workbookFile;
-    if (!a.xlsx.isEmpty())
-        workbookFile.emplace(a.xlsx);
+    TableOutputs outputs(a.out, a.xlsx);
     ProgressBar bar(static_cast<std::int64_t>(c.count) * static_cast<std::int64_t>(inputs.size()),
                     ProgressWanted(a.quiet));
     for (const model::ComputationInputs& in : inputs) {
@@ -320,19 +315,8 @@ int RunVariants(const Arguments& a)
     }
     c.ComputeDifferences();
 
-    const QByteArray bytes = report::VariantsCsv(c, kMachineDecimal).Text().toUtf8();
-    if (csvFile.Device().write(bytes) != bytes.size())
-        CannotCreate(a.out.isEmpty() ? QStringLiteral("(standardowe wyjście)") : a.out);
-    if (workbookFile) {
-        try {
-            WriteVariantsWorkbookFile(c, workbookFile->TemporaryPath());
-        } catch (const Error& e) {
-            throw OutputError(e.text());
-        }
-    }
-    csvFile.Commit();
-    if (workbookFile)
-        workbookFile->Commit();
+    outputs.Write(report::VariantsCsv(c, kMachineDecimal).Text().toUtf8(),
+                  [&c](const QString& path) { WriteVariantsWorkbookFile(c, path); });
     for (std::size_t k = 0; k < c.results.size(); ++k) {
         const model::SeriesResult& r = c.results[k];
         ReportFailures(r.failed, r.requested, r.firstFailureIndex, c.names[k] + QStringLiteral(": ") + r.firstFailure);

@@ -17,26 +17,9 @@
 #include "window/main/Formatka.h"
 #include "window/widgets/StringGrid.h"
 #include "window/widgets/TestDoubles.h"
-
-// Failure messages show texts as text.
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
+#include "TestApp.h"
 
 namespace moravel::window::testing {
-
-// The process's application object, made on first use.
-inline QApplication& App()
-{
-    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))
-        return *app;
-    static int argc = 1;
-    static char name[] = "moravel-tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
 
 // A uniform source with fixed draws, cycling through `values`; it ignores reseeding but
 // counts it.

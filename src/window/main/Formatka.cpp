@@ -1,4 +1,9 @@
 #include "window/main/Formatka.h"
+#include "window/tools/OpadProjektowyOkno.h"
+#include "window/tools/PomiarOkno.h"
+#include "window/tools/PorownanieWariantowOkno.h"
+#include "window/tools/PrzeplywyProjektoweOkno.h"
+#include "window/tools/SeriaOkno.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -132,6 +137,13 @@ TFormatkaOkno::~TFormatkaOkno()
     // the central widget still gets while the window is taken apart must not reach it.
     if (QWidget* central = centralWidget())
         central->removeEventFilter(chartExport_);
+    // The tool windows go before the session they read, which is a member of this window and
+    // so would go before the window's children.
+    delete session_.measuredWindow.data();
+    delete session_.variants.data();
+    delete session_.designFlood.data();
+    delete session_.designStorm.data();
+    delete session_.series.data();
 }
 
 Ui::TFormatkaOkno& TFormatkaOkno::BuiltPanels() const

@@ -192,6 +192,7 @@ DesignStormWindow::DesignStormWindow(ToolHost& owner)
       insert_(new QPushButton(QStringLiteral("Wstaw do tabeli opadu"))), chart_(new QChartView),
       values_(new QTableWidget(0, 1)), sum_(new QLabel)
 {
+    owner.Session().designStorm = this;
     setObjectName(QStringLiteral("OpadProjektowy"));
     setWindowTitle(QStringLiteral("Opad projektowy"));
     duration_->setObjectName(QStringLiteral("OpadProjektowyCzas"));

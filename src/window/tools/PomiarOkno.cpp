@@ -176,9 +176,7 @@ MeasuredFloodWindow& MeasuredFloodWindow::Of(ToolHost& owner)
 {
     if (MeasuredFloodWindow* existing = Find(owner))
         return *existing;
-    auto* made = new MeasuredFloodWindow(owner);
-    owner.Session().measuredWindow = made;
-    return *made;
+    return *new MeasuredFloodWindow(owner);
 }
 
 MeasuredFloodWindow::MeasuredFloodWindow(ToolHost& owner)
@@ -202,6 +200,7 @@ MeasuredFloodWindow::MeasuredFloodWindow(ToolHost& owner)
       profileHint_(new QLabel(QStringLiteral("Po dopasowaniu: kryterium w całym zakresie każdego dopasowanego "
                                              "parametru przy pozostałych równych dopasowanym.")))
 {
+    owner.Session().measuredWindow = this;
     setObjectName(QString::fromLatin1(kWindowName));
     setWindowTitle(QStringLiteral("Porównanie z pomiarem"));
     source_->setObjectName(QStringLiteral("PomiarZrodlo"));

@@ -103,6 +103,7 @@ VariantsWindow::VariantsWindow(ToolHost& owner)
       csv_(new QPushButton(QStringLiteral("Zapisz CSV..."))),
       workbook_(new QPushButton(QStringLiteral("Zapisz do Excela..."))), poll_(new QTimer(this))
 {
+    owner.Session().variants = this;
     setObjectName(QStringLiteral("OknoWarianty"));
     setWindowTitle(QStringLiteral("Porównanie wariantów"));
     setAcceptDrops(true);

@@ -75,6 +75,7 @@ DesignFloodWindow::DesignFloodWindow(ToolHost& owner)
       probabilityChart_(new QChartView), csv_(new QPushButton(QStringLiteral("Do CSV..."))),
       workbook_(new QPushButton(QStringLiteral("Zapisz do Excela..."))), poll_(new QTimer(this))
 {
+    owner.Session().designFlood = this;
     setObjectName(QStringLiteral("PrzeplywyProjektowe"));
     setWindowTitle(QStringLiteral("Przepływy projektowe"));
     depths_->setObjectName(QStringLiteral("PrzeplywyTabelaOpadow"));

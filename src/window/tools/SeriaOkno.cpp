@@ -71,6 +71,7 @@ SeriesWindow::SeriesWindow(ToolHost& owner)
       workbook_(new QPushButton(QStringLiteral("Zapisz do Excela..."))),
       measured_(new QPushButton(QStringLiteral("Porównaj z pomiarem..."))), poll_(new QTimer(this))
 {
+    owner.Session().series = this;
     setObjectName(QStringLiteral("SeriaRealizacji"));
     setWindowTitle(QStringLiteral("Seria realizacji"));
     SetUpFields();

@@ -14,6 +14,7 @@
 #include "import/Workbook.h"
 #include "model/ComputationInputs.h"
 #include "model/State.h"
+#include "window/tools/ToolSession.h"
 #include "window/widgets/Seams.h"
 
 class QWidget;
@@ -28,7 +29,6 @@ constexpr int kMaxRainfallHours = moravel::model::kStateCapacity;
 namespace moravel::window {
 
 class THydrographChart;
-class ToolSession;
 
 class ToolHost {
 public:

@@ -26,7 +26,8 @@ struct MeasuredFlood {
 
 class ToolSession {
 public:
-    // The one window of each kind, or null before it is made (or after it was destroyed).
+    // The one window of each kind: each tool window enters itself here when it is made; null
+    // before that (or after it was destroyed).
     QPointer<SeriesWindow> series;
     QPointer<DesignStormWindow> designStorm;
     QPointer<DesignFloodWindow> designFlood;

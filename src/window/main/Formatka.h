@@ -85,12 +85,11 @@ public:
     // The screen the window was laid out for (Options::screen).
     QSize ScreenSize() const override { return screen_; }
     QChar DecimalSeparator() const override { return decimalSeparator_; }
+    // The status bar's summary and the chart's context menu.
+    moravel::window::ChartExport& chartExport() { return *chartExport_; }
     // What the tool windows share: the one window of each kind, the drawn hydrograph and the
     // accepted measured flood.
     moravel::window::ToolSession& Session() override { return session_; }
-    QWidget& HostWidget() override { return *this; }
-    // The status bar's summary and the chart's context menu.
-    moravel::window::ChartExport& chartExport() { return *chartExport_; }
 
     // What the two computations left for the chart and the report, and the land use they
     // read: the window owns both and only its handlers change them.
@@ -111,8 +110,6 @@ public:
     // The rainfall and the typed effective rainfall of hour `hour` (1-based) in Tabela_Opad.
     QString RainfallText(int hour) const override;
     void SetRainfallText(int hour, const QString& text) override;
-    // The rainfall table's refresh after its cells were set (Tabela_OpadClick).
-    void RefreshRainfallTable() override;
     QString EffectiveRainText(int hour) const;
     void SetEffectiveRainText(int hour, const QString& text);
     // Whether the rainfall table shows its effective-rainfall column; dropping it leaves the
@@ -141,40 +138,10 @@ public:
     // Binds a control's handler: run by the user's changes (through Guarded) and by
     // SetText / SetChecked (directly).
     void BindChange(QLineEdit* edit, std::function<void()> handler);
-    void BindClick(QCheckBox* box, std::function<void()> handler);
-    // Binds a grid's click and key handlers, user events entering through Guarded.
-    void BindGrid(moravel::window::StringGrid* grid, std::function<void()> onClick, std::function<void(int key)> onKey);
-    // Background colour of an edit, in every state.
-    static void SetBaseColor(QWidget* widget, const QColor& color);
-    // The area field EditParametryPole: disabled and silver, or enabled in a mode's colour.
-    void DisableAreaField();
-    void EnableAreaField(const QColor& color);
-    // Sets a label's caption; a label that sizes itself to its caption does so.
-    void SetCaption(QLabel* label, const QString& text);
 
-    // ---- Start-up and menus
-    void WysrodkowaniePaneluPowitalnego();
+    // ---- Start-up and the tool windows' menu items (ToolCommands.cpp)
+    // The welcome picture's click: the working panels in place of the welcome panel.
     void ImagePowitanieClick();
-    void Autor1Click();
-    void MenuPlikKoniecProgramuClick();
-    // Commands of the data files (window/main/ZapisOdczytDanych.cpp), the import
-    // (window/main/ExcelImportWindow.cpp) and the computations (GeomOkno.cpp). The design leaves
-    // the file and import items disabled, and binding a command enables its item; the
-    // computations' menu opens once all seven parameters hold text.
-    void MenuPlikZapiszProjektClick();
-    void MenuPlikOtworzProjektClick();
-    void MenuOpadNoweDaneClick();
-    void MenuOpadImportujzExcelaClick();
-    void MenuOpadZapiszClick();
-    void MenuOpadOtworzClick();
-    void MenuSCSNoweDaneClick();
-    void MenuSCSZapiszClick();
-    void MenuSCSOtworzClick();
-    void MenuParametryKWNoweDaneClick();
-    void MenuParametryKWZapiszClick();
-    void MenuParametryKWOtworzClick();
-    void MenuObliczeniaHydrogramClick();
-    void MenuObliczeniaRaportExcelClick();
     // "Seria realizacji..." (SeriaOkno.cpp): opens the series window, one instance.
     void MenuObliczeniaSeriaClick();
     moravel::window::SeriesWindow* seriesWindow() const;
@@ -196,59 +163,19 @@ public:
     // theirs); `warn` false leaves out the land-use warnings already shown for another storm.
     moravel::model::ComputationInputs ComputationInputsWithRainfall(const std::vector<QString>& rainfall,
                                                                     bool warn) override;
-    // The message about a land-use cell that is not a number.
-    void WarnInvalidLandUseCell() override;
 
-    // ---- Rainfall panel
-    void Edit_Liczba_godzin_opaduChange();
+    // ---- The tables' refreshes, which the file commands and the import run after setting cells
+    // The rainfall table's click: its size, and the effective rainfall when it is complete.
     void Tabela_OpadClick();
-    void KlawiszEnterTabela_Opad(int key);
-    void CheckBoxOpadClick();
-    // Every rainfall cell of the present hour count is filled.
-    bool RainfallComplete();
     // Effective rainfall from the table and the averaged curve number into the computation
     // state and the table's column "Hef [mm]"; in direct mode the typed column is copied.
     void ComputeEffectiveRain();
-
-    // ---- Land-use panel (SCS.cpp)
-    // Averaged curve number and total area of the km2 grid into their captions.
-    void ComputeAveragedCurveNumber();
-    // The user's own curve number of row "Inny:" for soil group 0..3 (A..D).
-    void ReadOtherCurveNumber(int soilGroup);
-    // What a change of any of EditSCSA..D runs, for its soil group.
-    void OtherCurveNumberChange(int soilGroup);
-    void PercentToArea();
-    void AreaToPercent();
-    void ShowPercentSum();
-    void CopyAreaWhenPercentComplete();
-    void EditSCSAChange();
-    void EditSCSBChange();
-    void EditSCSCChange();
-    void EditSCSDChange();
+    // The land-use grid's click: the averaged curve number and the area captions.
     void Tabela_SCSClick();
-    void Tabela_SCS_ProcentClick();
-    void KlawiszEnterTabela_SCS(int key);
-    void KlawiszEnterTabela_SCS_Procent(int key);
-    void RadioGroup_CNlubKM2Click();
-    void EditParametryPoleChange();
-    void CheckAreaField();
-    // Direct effective rainfall with an area in the area field: that typed area is the
-    // catchment area, whatever the land-use grid adds up to.
-    bool TypedAreaIsCatchmentArea() const;
-    // Books the typed area as "Inny:" land of group D with CN 100 and shows it as the
-    // catchment area.
-    void BookTypedArea();
 
     // ---- Parameter panel and the hydrograph (GeomOkno.cpp)
     // The seven parameter edits in the order of the Enter cycle: RB, RL, RA, So, Lo, b, n.
     std::array<QLineEdit*, 7> ParameterEdits() const;
-    // Warns about a text that is not a real number; enables "Obliczenia" once all seven
-    // parameters hold text.
-    void CheckParameterField(QLineEdit* edit);
-    // Enter and Down arrow move the focus to the next parameter edit.
-    void EditParametryEnter(QLineEdit* edit, int key);
-    // The hydrograph of the present texts into the computation state.
-    void ComputeHydrograph();
     void ShowHydrographChart();
 
     // The working panels (rainfall, land use, parameters, chart, licence and the project
@@ -266,10 +193,6 @@ public:
     void MarkStored(moravel::window::DataKind kind);
     // The kinds of data changed since they were last stored or opened.
     QList<moravel::window::DataKind> UnsavedKinds() const;
-    // Whether the program may end: at once when nothing would be lost, else after asking
-    // ("Zapisz projekt..." saves the changed data and the project first; "Anuluj" keeps the
-    // program running).
-    bool MayEnd();
 
 protected:
     // Closing by the window manager asks as "Koniec programu" does.
@@ -277,6 +200,94 @@ protected:
 
 private:
     friend struct moravel::window::UiAccess;
+    // ---- Handlers and steps that only the window's own methods run, and the doors that only
+    // the tool windows use (through ToolHost)
+
+    QWidget& HostWidget() override { return *this; }
+    // The rainfall table's refresh after its cells were set (Tabela_OpadClick).
+    void RefreshRainfallTable() override;
+    void BindClick(QCheckBox* box, std::function<void()> handler);
+    // Binds a grid's click and key handlers, user events entering through Guarded.
+    void BindGrid(moravel::window::StringGrid* grid, std::function<void()> onClick, std::function<void(int key)> onKey);
+    // Background colour of an edit, in every state.
+    static void SetBaseColor(QWidget* widget, const QColor& color);
+    // The area field EditParametryPole: disabled and silver, or enabled in a mode's colour.
+    void DisableAreaField();
+    void EnableAreaField(const QColor& color);
+    // Sets a label's caption; a label that sizes itself to its caption does so.
+    void SetCaption(QLabel* label, const QString& text);
+
+    // ---- Start-up and menus
+    void WysrodkowaniePaneluPowitalnego();
+    void Autor1Click();
+    void MenuPlikKoniecProgramuClick();
+    // Commands of the data files (window/main/ZapisOdczytDanych.cpp), the import
+    // (window/main/ExcelImportWindow.cpp) and the computations (GeomOkno.cpp). The design leaves
+    // the file and import items disabled, and binding a command enables its item; the
+    // computations' menu opens once all seven parameters hold text.
+    void MenuPlikZapiszProjektClick();
+    void MenuPlikOtworzProjektClick();
+    void MenuOpadNoweDaneClick();
+    void MenuOpadImportujzExcelaClick();
+    void MenuOpadZapiszClick();
+    void MenuOpadOtworzClick();
+    void MenuSCSNoweDaneClick();
+    void MenuSCSZapiszClick();
+    void MenuSCSOtworzClick();
+    void MenuParametryKWNoweDaneClick();
+    void MenuParametryKWZapiszClick();
+    void MenuParametryKWOtworzClick();
+    void MenuObliczeniaHydrogramClick();
+    void MenuObliczeniaRaportExcelClick();
+    // The message about a land-use cell that is not a number.
+    void WarnInvalidLandUseCell() override;
+
+    // ---- Rainfall panel
+    void Edit_Liczba_godzin_opaduChange();
+    void KlawiszEnterTabela_Opad(int key);
+    void CheckBoxOpadClick();
+    // Every rainfall cell of the present hour count is filled.
+    bool RainfallComplete();
+
+    // ---- Land-use panel (SCS.cpp)
+    // Averaged curve number and total area of the km2 grid into their captions.
+    void ComputeAveragedCurveNumber();
+    // The user's own curve number of row "Inny:" for soil group 0..3 (A..D).
+    void ReadOtherCurveNumber(int soilGroup);
+    // What a change of any of EditSCSA..D runs, for its soil group.
+    void OtherCurveNumberChange(int soilGroup);
+    void PercentToArea();
+    void AreaToPercent();
+    void ShowPercentSum();
+    void CopyAreaWhenPercentComplete();
+    void EditSCSAChange();
+    void EditSCSBChange();
+    void EditSCSCChange();
+    void EditSCSDChange();
+    void Tabela_SCS_ProcentClick();
+    void KlawiszEnterTabela_SCS(int key);
+    void KlawiszEnterTabela_SCS_Procent(int key);
+    void RadioGroup_CNlubKM2Click();
+    void EditParametryPoleChange();
+    void CheckAreaField();
+    // Direct effective rainfall with an area in the area field: that typed area is the
+    // catchment area, whatever the land-use grid adds up to.
+    bool TypedAreaIsCatchmentArea() const;
+    // Books the typed area as "Inny:" land of group D with CN 100 and shows it as the
+    // catchment area.
+    void BookTypedArea();
+    // Warns about a text that is not a real number; enables "Obliczenia" once all seven
+    // parameters hold text.
+    void CheckParameterField(QLineEdit* edit);
+    // Enter and Down arrow move the focus to the next parameter edit.
+    void EditParametryEnter(QLineEdit* edit, int key);
+    // The hydrograph of the present texts into the computation state.
+    void ComputeHydrograph();
+    // Whether the program may end: at once when nothing would be lost, else after asking
+    // ("Zapisz projekt..." saves the changed data and the project first; "Anuluj" keeps the
+    // program running).
+    bool MayEnd();
+
     // The controls of the design description: window/ and the tests reach them through
     // window/main/FormatkaUi.h. The frame (menus, background, titles, the welcome panel) is built
     // with the window and reached through form_; the working panels through `ui`, once a

@@ -105,7 +105,8 @@ const ManifestLine* Plan::Line(int number) const
 
 QByteArray PlanText(const Plan& plan, const QString& manifest, std::optional<std::uint64_t> masterSeed)
 {
-    QByteArray text = "# Plan zestawienia " + manifest.toUtf8() + " dla Slurm (moravel-run jobs), " +
+    // The manifest's name in a comment line: its control characters escaped.
+    QByteArray text = "# Plan zestawienia " + text::Shown(manifest).toUtf8() + " dla Slurm (moravel-run jobs), " +
                       (masterSeed ? "ziarno główne " + QByteArray::number(static_cast<qulonglong>(*masterSeed))
                                   : QByteArray("każdy wiersz z własnym ziarnem")) +
                       ".\n# Wiersze planu: " + kPlanManifestName.toUtf8() + "; partie: batch-B.txt.\n";

@@ -58,15 +58,17 @@ if [ -f "$dir/batch-$b.jobs" ]; then
 fi
 tasks=$(sed -n 's/^tasks=//p' "$dir/batch-$b.txt")
 mkdir -p "$dir/logs"
+# The logs' names as sbatch reads them: a '%' of the folder's name written '%%'.
+logs=$(printf '%s' "$dir/logs" | sed 's/%/%%/g')
 array=
 after=
 if [ "$tasks" -gt 0 ]; then
-  array=$(sbatch --parsable --array=0-$((tasks - 1)) -o "$dir/logs/batch-$b-task-%a.log" "$@" \
+  array=$(sbatch --parsable --array=0-$((tasks - 1)) -o "$logs/batch-$b-task-%a.log" "$@" \
     "$dir/moravel-task.sbatch" "$b")
   array=${array%%;*}
   after=--dependency=afterany:$array
 fi
-gather=$(sbatch --parsable $after -o "$dir/logs/batch-$b-gather.log" "$@" "$dir/moravel-gather.sbatch")
+gather=$(sbatch --parsable $after -o "$logs/batch-$b-gather.log" "$@" "$dir/moravel-gather.sbatch")
 gather=${gather%%;*}
 echo "$array $gather" >"$dir/batch-$b.jobs"
 echo "$array $gather"

@@ -98,13 +98,13 @@ const std::vector<Option>& Options()
         {"--quiet", nullptr, kRun | kMerge | kManifest | kTask | kGather, "bez paska postępu",
          [](Arguments& a, const QString&) { a.quiet = true; }},
         {"--partial", nullptr, kMerge, nullptr, [](Arguments& a, const QString&) { a.partial = true; }},
-        {"--shards", "S", kJobs, "fragmenty serii każdego wiersza zestawienia (domyślnie 1)",
+        {"--shards", "F", kJobs, "fragmenty serii każdego wiersza zestawienia (domyślnie 1)",
          [](Arguments& a, const QString& v) { a.shards = Count("--shards", v, 1); }},
         {"--shard-size", "M", kJobs, "najwyżej M realizacji we fragmencie (zamiast --shards)",
          [](Arguments& a, const QString& v) { a.shardSize = Count("--shard-size", v, 1); }},
         {"--tasks", "A", kJobs,
-         "zadania tablicy Slurm (domyślnie tyle, ile fragmentów, najwyżej 1000);\n"
-         "zadanie liczy kolejne fragmenty po równo",
+         "zadania tablicy Slurm (domyślnie tyle, ile fragmentów, najwyżej\n"
+         "1000); zadania liczą kolejne fragmenty, po równo",
          [](Arguments& a, const QString& v) { a.tasks = Count("--tasks", v, 1); }},
         {"--per-task", "K", kJobs, "fragmenty na zadanie tablicy (zamiast --tasks)",
          [](Arguments& a, const QString& v) { a.perTask = Count("--per-task", v, 1); }},
@@ -362,8 +362,8 @@ const std::vector<UsageForm>& UsageForms()
          "(opad: plik .kwp liczony zamiast opadu projektu); --seed: ziarno główne,\n"
          "z którego wiersz bez ziarna dostaje własne"},
         {kJobs,
-         {"jobs ZESTAWIENIE.csv --out=KATALOG [--seed] [--shards] [--shard-size]",
-          "[--tasks] [--per-task] [--separator]"},
+         {"jobs ZESTAWIENIE.csv --out=KATALOG [--seed] [--separator]",
+          "[--shards] [--shard-size] [--tasks] [--per-task]"},
          "plan zestawienia dla Slurm: fragmenty serii wszystkich wierszy w jednej\n"
          "tablicy zadań i zadanie łączące; wysyła je 'sh KATALOG/submit.sh'"},
         {kTask, {"task KATALOG --batch --index"}, "zadanie J tablicy partii B planu: jego fragmenty po kolei"},

@@ -6,6 +6,8 @@
 # results are in OUTDIR/wynik (realizacje.csv, pasmo.csv, hydrogramy.nc); each shard's own
 # stay in OUTDIR/shards/i. Environment: MORAVEL_RUN (the program, default moravel-run),
 # MORAVEL_SEPARATOR (the data files' decimal separator, default ',').
+# A manifest of many projects runs as one array of its own: moravel-run jobs writes its plan
+# and scripts (README, "Na klastrze (Slurm)").
 set -eu
 if [ $# -lt 5 ]; then
   echo "użycie: $0 PROJEKT.kpr REALIZACJE FRAGMENTY ZIARNO KATALOG [opcje sbatch...]" >&2

@@ -3,6 +3,7 @@
 #include <functional>
 #include <initializer_list>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "model/Series.h"
@@ -11,7 +12,7 @@ namespace moravel::cli {
 namespace {
 
 // Which commands accept an option.
-enum CommandMask : unsigned { kRun = 1, kMerge = 2, kManifest = 4 };
+enum CommandMask : unsigned { kRun = 1, kMerge = 2, kManifest = 4, kJobs = 8, kTask = 16, kGather = 32, kResume = 64 };
 
 unsigned MaskOf(Command command)
 {
@@ -22,6 +23,14 @@ unsigned MaskOf(Command command)
             return kMerge;
         case Command::Manifest:
             return kManifest;
+        case Command::Jobs:
+            return kJobs;
+        case Command::Task:
+            return kTask;
+        case Command::Gather:
+            return kGather;
+        case Command::Resume:
+            return kResume;
         default:
             return 0;
     }
@@ -56,7 +65,7 @@ struct Option {
 const std::vector<Option>& Options()
 {
     static const std::vector<Option> options = {
-        {"--seed", "S", kRun, nullptr,
+        {"--seed", "S", kRun | kManifest | kJobs, nullptr,
          [](Arguments& a, const QString& v) {
              bool ok = false;
              const qulonglong seed = v.toULongLong(&ok);
@@ -70,10 +79,11 @@ const std::vector<Option>& Options()
          [](Arguments& a, const QString& v) { a.series = Count("--series", v, 1); }},
         {"--first", "K", kRun, nullptr, [](Arguments& a, const QString& v) { a.first = Count("--first", v, 0); }},
         {"--count", "M", kRun, nullptr, [](Arguments& a, const QString& v) { a.count = Count("--count", v, 1); }},
-        {"--out", "PLIK.csv", kRun | kMerge | kManifest, nullptr, [](Arguments& a, const QString& v) { a.out = v; }},
+        {"--out", "PLIK.csv", kRun | kMerge | kManifest | kJobs, nullptr,
+         [](Arguments& a, const QString& v) { a.out = v; }},
         {"--hydrographs", "PLIK.nc", kRun, nullptr, [](Arguments& a, const QString& v) { a.hydrographs = v; }},
         {"--band", "PLIK.csv", kRun, nullptr, [](Arguments& a, const QString& v) { a.band = v; }},
-        {"--separator", "C", kRun | kManifest,
+        {"--separator", "C", kRun | kManifest | kJobs,
          "separator dziesiętny plików danych (domyślnie ten z ustawień\n"
          "regionalnych, jak w oknie programu)",
          [](Arguments& a, const QString& v) {
@@ -85,9 +95,21 @@ const std::vector<Option>& Options()
         {"--variants", "WARIANTY.txt", kRun, nullptr, [](Arguments& a, const QString& v) { a.variants = v; }},
         {"--design", "DANE.txt", kRun, nullptr, [](Arguments& a, const QString& v) { a.design = v; }},
         {"--xlsx", "PLIK.xlsx", kRun, nullptr, [](Arguments& a, const QString& v) { a.xlsx = v; }},
-        {"--quiet", nullptr, kRun | kMerge | kManifest, "bez paska postępu",
+        {"--quiet", nullptr, kRun | kMerge | kManifest | kTask | kGather, "bez paska postępu",
          [](Arguments& a, const QString&) { a.quiet = true; }},
         {"--partial", nullptr, kMerge, nullptr, [](Arguments& a, const QString&) { a.partial = true; }},
+        {"--shards", "F", kJobs, "fragmenty serii każdego wiersza zestawienia (domyślnie 1)",
+         [](Arguments& a, const QString& v) { a.shards = Count("--shards", v, 1); }},
+        {"--shard-size", "M", kJobs, "najwyżej M realizacji we fragmencie (zamiast --shards)",
+         [](Arguments& a, const QString& v) { a.shardSize = Count("--shard-size", v, 1); }},
+        {"--tasks", "A", kJobs,
+         "zadania tablicy Slurm (domyślnie tyle, ile fragmentów, najwyżej\n"
+         "1000); zadania liczą kolejne fragmenty, po równo",
+         [](Arguments& a, const QString& v) { a.tasks = Count("--tasks", v, 1); }},
+        {"--per-task", "K", kJobs, "fragmenty na zadanie tablicy (zamiast --tasks)",
+         [](Arguments& a, const QString& v) { a.perTask = Count("--per-task", v, 1); }},
+        {"--batch", "B", kTask, nullptr, [](Arguments& a, const QString& v) { a.batch = Count("--batch", v, 0); }},
+        {"--index", "J", kTask, nullptr, [](Arguments& a, const QString& v) { a.index = Count("--index", v, 0); }},
     };
     return options;
 }
@@ -163,6 +185,17 @@ void CheckVariants(const Arguments& a)
             QStringLiteral("Opcji --series, --first, --hydrographs i --band nie łączy się z --variants"));
 }
 
+// A manifest's plan for a cluster: how its series are cut and its job array is shaped.
+void CheckJobs(const Arguments& a)
+{
+    Require(a.operands.size() == 1, QStringLiteral("Podaj jeden plik zestawienia projektów (.csv)"));
+    Require(!a.out.isEmpty(), QStringLiteral("Podaj katalog planu zestawienia (--out)"));
+    Require(!(a.shards && a.shardSize), QStringLiteral("Podaj --shards albo --shard-size, nie obie"));
+    Require(!(a.tasks && a.perTask), QStringLiteral("Podaj --tasks albo --per-task, nie obie"));
+    Require(!a.tasks || *a.tasks <= kMaxArrayTasks,
+            QStringLiteral("Tablica zadań może mieć najwyżej %1 zadań (--tasks)").arg(kMaxArrayTasks));
+}
+
 // A design-flood table: the project and the storms come from its file, each storm's series has
 // the count of --count (as the window's: 1000 unless given, at most model::kMaxSeriesCount).
 void CheckDesign(const Arguments& a)
@@ -186,14 +219,14 @@ Command LeadingCommand(const QStringList& arguments, qsizetype& i)
     if (arguments.isEmpty())
         return Command::Run;
     const QString& head = arguments.front();
-    if (head == QLatin1String("merge")) {
-        ++i;
-        return Command::Merge;
-    }
-    if (head == QLatin1String("manifest")) {
-        ++i;
-        return Command::Manifest;
-    }
+    static const std::pair<const char*, Command> words[] = {
+        {"merge", Command::Merge}, {"manifest", Command::Manifest}, {"jobs", Command::Jobs},
+        {"task", Command::Task},   {"gather", Command::Gather},     {"resume", Command::Resume}};
+    for (const auto& [word, command] : words)
+        if (head == QLatin1String(word)) {
+            ++i;
+            return command;
+        }
     return Command::Run;
 }
 
@@ -246,6 +279,18 @@ void CheckCommand(Arguments& a)
         case Command::Manifest:
             Require(a.operands.size() == 1, QStringLiteral("Podaj jeden plik zestawienia projektów (.csv)"));
             Require(!a.out.isEmpty(), QStringLiteral("Podaj katalog wyników zestawienia (--out)"));
+            break;
+        case Command::Jobs:
+            CheckJobs(a);
+            break;
+        case Command::Task:
+            Require(a.operands.size() == 1, QStringLiteral("Podaj jeden katalog planu zestawienia"));
+            Require(a.batch && a.index, QStringLiteral("Zadanie tablicy wymaga numeru partii (--batch) i swojego "
+                                                       "numeru w tablicy (--index)"));
+            break;
+        case Command::Gather:
+        case Command::Resume:
+            Require(a.operands.size() == 1, QStringLiteral("Podaj jeden katalog planu zestawienia"));
             break;
         default:
             break;
@@ -312,9 +357,21 @@ const std::vector<UsageForm>& UsageForms()
          {"merge KATALOG... --partial --out=KATALOG"},
          "połączenie kolejnych fragmentów w jeden większy (podsumowanie i hydrogramy)"},
         {kManifest,
-         {"manifest ZESTAWIENIE.csv --out=KATALOG"},
+         {"manifest ZESTAWIENIE.csv [--seed] --out=KATALOG"},
          "wiele projektów: wiersz 'projekt,realizacje,ziarno[,opad]' na projekt\n"
-         "(opad: plik .kwp liczony zamiast opadu projektu)"},
+         "(opad: plik .kwp liczony zamiast opadu projektu); --seed: ziarno główne,\n"
+         "z którego wiersz bez ziarna dostaje własne"},
+        {kJobs,
+         {"jobs ZESTAWIENIE.csv --out=KATALOG [--seed] [--separator]",
+          "[--shards] [--shard-size] [--tasks] [--per-task]"},
+         "plan zestawienia dla Slurm: fragmenty serii wszystkich wierszy w jednej\n"
+         "tablicy zadań i zadanie łączące; wysyła je 'sh KATALOG/submit.sh'"},
+        {kTask, {"task KATALOG --batch --index"}, "zadanie J tablicy partii B planu: jego fragmenty po kolei"},
+        {kGather, {"gather KATALOG"}, "połączenie fragmentów każdego projektu planu w KATALOG/wynik"},
+        {kResume,
+         {"resume KATALOG"},
+         "brakujące i nieudane fragmenty planu: lista i następna partia\n"
+         "(wysyła ją 'sh KATALOG/submit.sh')"},
         {kRun,
          {"--variants --count=N [--seed] [--out]", "[--xlsx]"},
          "porównanie wariantów (od 2 do 8): wiersz 'nazwa;projekt.kpr' na wariant,\n"

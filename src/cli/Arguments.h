@@ -13,7 +13,7 @@
 
 namespace moravel::cli {
 
-enum class Command { Run, Merge, Manifest, Variants, Design, Help, Version };
+enum class Command { Run, Merge, Manifest, Jobs, Task, Gather, Resume, Variants, Design, Help, Version };
 
 // Realisations are numbered from 1 in the tables, as 32-bit integers.
 inline constexpr std::int64_t kMaxRealisationNumber = 2147483647;
@@ -27,9 +27,14 @@ inline constexpr std::int64_t kMaxRealisationNumber = 2147483647;
 // The refusal of a streamed series' count, on the command line and in a manifest alike.
 QString StreamedSeriesTooLong();
 
+// The most tasks of a job array a manifest's plan gives: Slurm's default MaxArraySize is 1001
+// (indices 0..1000), and its MaxJobCount of 10 000 then holds the array's running tasks and the
+// merge of any number of projects.
+inline constexpr std::int64_t kMaxArrayTasks = 1000;
+
 struct Arguments {
     Command command = Command::Run;
-    QStringList operands;  // the project (run), the shard folders (merge), the manifest
+    QStringList operands;  // the project (run), the shard folders (merge), the manifest, the plan's folder
     std::optional<std::uint64_t> seed;
     std::optional<std::int64_t> series;  // --series N (a series; the series a shard belongs to)
     std::optional<std::int64_t> first;   // --first K (a realisation index, from 0)
@@ -43,6 +48,13 @@ struct Arguments {
     std::optional<QChar> decimalSeparator;  // --separator C: the data files' decimal separator
     bool quiet = false;                     // --quiet: no progress bar
     bool partial = false;                   // --partial: a merge of any contiguous range
+    // A manifest's plan for a cluster (jobs), one task of its job array (task).
+    std::optional<std::int64_t> shards;     // --shards S: the shards of each line's series
+    std::optional<std::int64_t> shardSize;  // --shard-size M: at most M realisations a shard
+    std::optional<std::int64_t> tasks;      // --tasks A: the tasks of the job array
+    std::optional<std::int64_t> perTask;    // --per-task K: the shards of an array task
+    std::optional<std::int64_t> batch;      // --batch B: the plan's batch a task belongs to
+    std::optional<std::int64_t> index;      // --index J: the task's index in the array
 
     // A shard: a range of a series written into a folder.
     bool IsShard() const { return first.has_value() || count.has_value(); }

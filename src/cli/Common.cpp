@@ -60,6 +60,38 @@ std::uint64_t SeedOf(const Arguments& a)
     return seed;
 }
 
+model::ComputationInputs ReadInputs(const QString& project, QChar separator, bool forSeries, const QString& rainfall)
+{
+    try {
+        model::ComputationInputs inputs =
+            files::ProjectComputationInputs(project, separator, LandUseCellWarning(project), rainfall);
+        if (forSeries)
+            model::CheckRealisationRuns(inputs);
+        return inputs;
+    } catch (const Error& e) {
+        throw DataError(project + QStringLiteral(": ") +
+                        WithHint(e.text(), OtherSeparatorHint(project, separator, rainfall)));
+    }
+}
+
+QString FailuresText(std::int64_t failed, std::int64_t total, std::int64_t firstIndex, const QString& first)
+{
+    if (failed <= 0)
+        return QString();
+    return QStringLiteral("nieudane realizacje: %1 z %2; pierwsza (nr %3): %4")
+        .arg(failed)
+        .arg(total)
+        .arg(firstIndex + 1)
+        .arg(first);
+}
+
+void ReportFailures(std::int64_t failed, std::int64_t total, std::int64_t firstIndex, const QString& first)
+{
+    const QString text = FailuresText(failed, total, firstIndex, first);
+    if (!text.isEmpty())
+        Say(text);
+}
+
 std::function<void()> LandUseCellWarning(const QString& project)
 {
     auto warned = std::make_shared<bool>(false);

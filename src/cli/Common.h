@@ -9,6 +9,7 @@
 #include <functional>
 #include <vector>
 
+#include "model/ComputationInputs.h"
 #include "text/Error.h"
 
 namespace moravel::cli {
@@ -40,6 +41,18 @@ QString WithHint(const QString& message, const QString& hint);
 
 // The seed of --seed, else a clock seed, printed.
 std::uint64_t SeedOf(const Arguments& a);
+
+// The project read as the window opens it; a non-empty `rainfall` (a manifest line's storm)
+// read in place of the project's rainfall file; for a series (`forSeries`) the formulas run
+// once on the inputs, as the series window runs them, so that their fault is found before
+// any realisation. Throws DataError naming the project (with the separator's hint).
+model::ComputationInputs ReadInputs(const QString& project, QChar separator, bool forSeries,
+                                    const QString& rainfall = QString());
+
+// "nieudane realizacje: ..." when some of `total` realisations failed, else an empty text;
+// ReportFailures says it.
+QString FailuresText(std::int64_t failed, std::int64_t total, std::int64_t firstIndex, const QString& first);
+void ReportFailures(std::int64_t failed, std::int64_t total, std::int64_t firstIndex, const QString& first);
 
 // The warning of a land-use area cell of `project` that is not a number, said once however
 // often it is called.

@@ -6,6 +6,8 @@
 
 #include "cli/Arguments.h"
 #include "cli/ContentLines.h"
+#include "cli/SeriesPart.h"
+#include "model/Series.h"
 #include "text/Error.h"
 #include "text/Shown.h"
 
@@ -29,7 +31,8 @@ std::vector<ManifestLine> ReadManifest(const QString& path)
             refuse(QStringLiteral("wiersz ma więcej niż cztery pola (projekt,realizacje,ziarno,opad)"));
         ManifestLine line;
         line.number = number;
-        line.project = folder.filePath(fields[0].trimmed());
+        line.key = fields[0].trimmed();
+        line.project = folder.filePath(line.key);
         bool ok = true;
         if (fields.size() > 1 && !fields[1].trimmed().isEmpty()) {
             line.count = fields[1].trimmed().toLongLong(&ok);
@@ -48,6 +51,44 @@ std::vector<ManifestLine> ReadManifest(const QString& path)
         lines.push_back(line);
     }
     return lines;
+}
+
+QString ResultsFolderName(const ManifestLine& line)
+{
+    QString name = QStringLiteral("%1-%2")
+                       .arg(line.number, 3, 10, QLatin1Char('0'))
+                       .arg(QFileInfo(line.project).completeBaseName());
+    if (!line.rainfall.isEmpty())
+        name += QLatin1Char('-') + QFileInfo(line.rainfall).completeBaseName();
+    return name;
+}
+
+std::uint64_t DerivedSeed(std::uint64_t master, const QString& key)
+{
+    std::uint64_t state = master ^ Fnv1a64(key.toUtf8());
+    return model::SplitMix64(state);
+}
+
+QByteArray ManifestText(const std::vector<ManifestLine>& lines, const QString& source)
+{
+    QByteArray text;
+    int next = 1;
+    for (const ManifestLine& line : lines) {
+        for (const QString* path : {&line.project, &line.rainfall})
+            if (path->contains(QLatin1Char(',')))
+                throw Error(AtLine(source, line.number,
+                                   QStringLiteral("ścieżka ") + text::Shown(*path) +
+                                       QStringLiteral(" zawiera przecinek, którego wiersz zestawienia nie zapisze")));
+        for (; next < line.number; ++next)
+            text += next == 1 ? "projekt,realizacje,ziarno,opad\n" : "#\n";
+        text += line.project.toUtf8() + ',' + QByteArray::number(static_cast<qlonglong>(line.count)) + ',' +
+                (line.seed ? QByteArray::number(static_cast<qulonglong>(*line.seed)) : QByteArray());
+        if (!line.rainfall.isEmpty())
+            text += ',' + line.rainfall.toUtf8();
+        text += '\n';
+        next = line.number + 1;
+    }
+    return text;
 }
 
 }  // namespace moravel::cli

@@ -15,6 +15,7 @@
 #include "cli/DesignRun.h"
 #include "cli/Manifest.h"
 #include "cli/FormatsModule.h"
+#include "cli/Jobs.h"
 #include "cli/Output.h"
 #include "cli/PartFile.h"
 #include "cli/Progress.h"
@@ -31,34 +32,6 @@
 
 namespace moravel::cli {
 namespace {
-
-// The project read as the window opens it; a non-empty `rainfall` (a manifest line's storm)
-// read in place of the project's rainfall file.
-model::ComputationInputs ReadInputs(const QString& project, QChar separator, bool forSeries,
-                                    const QString& rainfall = QString())
-{
-    try {
-        model::ComputationInputs inputs =
-            files::ProjectComputationInputs(project, separator, LandUseCellWarning(project), rainfall);
-        // As the series window: a fault of the formulas on these inputs now, before any run.
-        if (forSeries)
-            model::CheckRealisationRuns(inputs);
-        return inputs;
-    } catch (const Error& e) {
-        throw DataError(project + QStringLiteral(": ") +
-                        WithHint(e.text(), OtherSeparatorHint(project, separator, rainfall)));
-    }
-}
-
-void ReportFailures(std::int64_t failed, std::int64_t total, std::int64_t firstIndex, const QString& first)
-{
-    if (failed > 0)
-        Say(QStringLiteral("nieudane realizacje: %1 z %2; pierwsza (nr %3): %4")
-                .arg(failed)
-                .arg(total)
-                .arg(firstIndex + 1)
-                .arg(first));
-}
 
 // ---- One realisation
 
@@ -192,11 +165,27 @@ int RunShard(const Arguments& a)
     const QString& project = a.operands.front();
     const model::ComputationInputs inputs = ReadInputs(project, DecimalSeparator(a), true);
     const RangeIdentity identity{*a.seed, *a.first, *a.count, *a.series, InputsFingerprint(inputs)};
-    StagedFolder folder(a.out);
-    const RangeOutcome outcome = RunIntoFolder(inputs, project, identity, folder, false, a.quiet);
-    folder.Commit();
+    const RangeOutcome outcome = ShardIntoFolder(inputs, project, identity, a.out, a.quiet);
     ReportFailures(outcome.failed, identity.count, outcome.firstFailureIndex, outcome.firstFailure);
     return kExitOk;
+}
+
+int RunMerge(const Arguments& a)
+{
+    const model::SeriesResult result = MergeIntoFolder(a.operands, a.out, a.partial);
+    ReportFailures(result.failed, result.requested, result.firstFailureIndex, result.firstFailure);
+    return kExitOk;
+}
+
+}  // namespace
+
+RangeOutcome ShardIntoFolder(const model::ComputationInputs& inputs, const QString& project,
+                             const RangeIdentity& identity, const QString& out, bool quiet)
+{
+    StagedFolder folder(out);
+    const RangeOutcome outcome = RunIntoFolder(inputs, project, identity, folder, false, quiet);
+    folder.Commit();
+    return outcome;
 }
 
 // ---- Merge
@@ -204,15 +193,15 @@ int RunShard(const Arguments& a)
 // The parts, every one read and checked whole before anything is written; a whole series
 // gets its table, band and hydrographs, a partial merge (--partial) the table and the
 // hydrographs of its range, a part of a later merge.
-int RunMerge(const Arguments& a)
+model::SeriesResult MergeIntoFolder(const QStringList& paths, const QString& out, bool partial)
 {
-    CheckResultsFolder(a.out);
+    CheckResultsFolder(out);
     const std::vector<std::unique_ptr<SeriesPartReader>> parts =
-        OpenSeriesParts(a.operands, a.partial ? MergeCoverage::AnyRange : MergeCoverage::WholeSeries);
-    const model::SeriesResult result = a.partial ? SummariesOfParts(parts) : SeriesOfParts(parts);
+        OpenSeriesParts(paths, partial ? MergeCoverage::AnyRange : MergeCoverage::WholeSeries);
+    const model::SeriesResult result = partial ? SummariesOfParts(parts) : SeriesOfParts(parts);
     const RangeIdentity& head = parts.front()->Identity();
 
-    StagedFolder folder(a.out);
+    StagedFolder folder(out);
     OutputFile summaryFile(folder.File(kRealisationsFileName));
     SummaryStream summary(summaryFile.Device());
     summary.Header();
@@ -220,7 +209,7 @@ int RunMerge(const Arguments& a)
         summary.Row(head.first + static_cast<std::int64_t>(i), result.realisations[i]);
     summary.Close();
     summaryFile.Commit();
-    if (!a.partial) {
+    if (!partial) {
         OutputFile bandFile(folder.File(kBandFileName));
         WriteBand(bandFile, result);
         bandFile.Commit();
@@ -233,9 +222,10 @@ int RunMerge(const Arguments& a)
     CopyParts(parts, result, *writer);
     writer->Close();
     folder.Commit();
-    ReportFailures(result.failed, result.requested, result.firstFailureIndex, result.firstFailure);
-    return kExitOk;
+    return result;
 }
+
+namespace {
 
 // ---- Manifest: many projects in one call
 
@@ -253,17 +243,14 @@ int RunManifest(const Arguments& a)
     for (const ManifestLine& line : lines) {
         const auto where = [&](const QString& text) { return AtLine(manifest, line.number, text); };
         try {
-            QString name = QStringLiteral("%1-%2")
-                               .arg(line.number, 3, 10, QLatin1Char('0'))
-                               .arg(QFileInfo(line.project).completeBaseName());
-            if (!line.rainfall.isEmpty())
-                name += QLatin1Char('-') + QFileInfo(line.rainfall).completeBaseName();
-            const QString folderPath = QDir(a.out).filePath(name);
+            const QString folderPath = QDir(a.out).filePath(ResultsFolderName(line));
             CheckResultsFolder(folderPath);
             const model::ComputationInputs inputs = ReadInputs(line.project, separator, true, line.rainfall);
             std::uint64_t seed = 0;
             if (line.seed) {
                 seed = *line.seed;
+            } else if (a.seed) {
+                seed = DerivedSeed(*a.seed, line.key);
             } else {
                 seed = model::ClockSeed();
                 Say(where(QStringLiteral("ziarno %1").arg(seed)));
@@ -339,6 +326,14 @@ int Dispatch(const Arguments& a)
             return RunMerge(a);
         case Command::Manifest:
             return RunManifest(a);
+        case Command::Jobs:
+            return RunJobs(a);
+        case Command::Task:
+            return RunTask(a);
+        case Command::Gather:
+            return RunGather(a);
+        case Command::Resume:
+            return RunResume(a);
         case Command::Variants:
             return RunVariants(a);
         case Command::Design:
@@ -355,27 +350,33 @@ int Dispatch(const Arguments& a)
 
 }  // namespace
 
-int RunMain(const QStringList& arguments)
+int SayingErrors(const std::function<int()>& work, const std::function<QString(const QString&)>& place)
 {
+    const auto say = [&](const QString& text) { Say(place ? place(text) : text); };
     try {
-        return Dispatch(ParseArguments(arguments));
+        return work();
     } catch (const UsageError& e) {
-        Say(e.text());
+        say(e.text());
         Say(QStringLiteral("moravel-run --help opisuje polecenia"));
         return kExitUsage;
     } catch (const OutputError& e) {
-        Say(e.text());
+        say(e.text());
         return kExitOutputError;
     } catch (const MergeRefusal& e) {
-        Say(e.text());
+        say(e.text());
         return kExitMergeRefused;
     } catch (const Error& e) {
-        Say(e.text());
+        say(e.text());
         return kExitDataError;
     } catch (const std::bad_alloc&) {
-        Say(QStringLiteral("Brak pamięci"));
+        say(QStringLiteral("Brak pamięci"));
         return kExitDataError;
     }
+}
+
+int RunMain(const QStringList& arguments)
+{
+    return SayingErrors([&] { return Dispatch(ParseArguments(arguments)); });
 }
 
 }  // namespace moravel::cli

@@ -1,6 +1,13 @@
 #pragma once
 // moravel-run's commands on their arguments: the exit code of the program.
+#include <QString>
 #include <QStringList>
+
+#include <functional>
+
+#include "cli/SeriesRun.h"
+#include "model/ComputationInputs.h"
+#include "model/Series.h"
 
 namespace moravel::cli {
 
@@ -16,5 +23,19 @@ enum ExitCode : int {
 // Runs the command of `arguments` (those after the program's name); messages go to standard
 // error, prefixed "moravel-run: ".
 int RunMain(const QStringList& arguments);
+
+// Runs `work` and returns its exit code; an error it throws is said (its text placed by `place`,
+// when given, e.g. after a manifest's line) and gives the exit code of its kind.
+int SayingErrors(const std::function<int()>& work, const std::function<QString(const QString&)>& place = {});
+
+// The two steps of a shard and a merge that the commands of a manifest's jobs run for each of
+// its shards and projects.
+// A shard: realisations of `identity` (its fingerprint that of `inputs`) computed into the results
+// folder `out` (realizacje.csv, hydrogramy.bin), put in place whole.
+RangeOutcome ShardIntoFolder(const model::ComputationInputs& inputs, const QString& project,
+                             const RangeIdentity& identity, const QString& out, bool quiet);
+// The parts at `paths` (a whole series, or with `partial` any contiguous range of one) merged
+// into the results folder `out`; every part is read and checked before anything is written.
+model::SeriesResult MergeIntoFolder(const QStringList& paths, const QString& out, bool partial);
 
 }  // namespace moravel::cli

@@ -15,6 +15,9 @@
 namespace moravel::cli {
 namespace {
 
+// FNV-1a, 64 bits (Fowler, Noll, Vo): its offset basis, and its step over `data`.
+constexpr std::uint64_t kFnv1a64Basis = 14695981039346656037ull;
+
 void Mix(std::uint64_t& hash, const void* data, std::size_t size)
 {
     const auto* bytes = static_cast<const unsigned char*>(data);
@@ -65,9 +68,16 @@ QByteArray PartSource()
     return QByteArrayLiteral("moravel-run " MORAVEL_VERSION);
 }
 
+std::uint64_t Fnv1a64(const QByteArray& bytes)
+{
+    std::uint64_t hash = kFnv1a64Basis;
+    Mix(hash, bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    return hash;
+}
+
 QString InputsFingerprint(const model::ComputationInputs& inputs, const QByteArray& source)
 {
-    std::uint64_t hash = 14695981039346656037ull;
+    std::uint64_t hash = kFnv1a64Basis;
     Mix(hash, source.constData(), static_cast<std::size_t>(source.size()));
     MixValue(hash, kFingerprintLayout);
     const model::HydrographParameters& p = inputs.parameters;

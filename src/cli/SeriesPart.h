@@ -37,6 +37,10 @@ struct RangeIdentity {
 // recomputed with the program that wrote it.
 QByteArray PartSource();
 
+// FNV-1a, 64 bits, of `bytes`: the hash of the fingerprint below, and of a manifest line's
+// key in its derived seed (Manifest.h).
+std::uint64_t Fnv1a64(const QByteArray& bytes);
+
 // A hash (FNV-1a, 64 bits, in hex) of every number of the inputs and of the program's
 // version (`source`): two ranges merge only when they were computed on the same inputs by the
 // same computation.

@@ -11,7 +11,6 @@
 #include <limits>
 
 namespace moravel::model {
-namespace {
 
 std::uint64_t SplitMix64(std::uint64_t& state)
 {
@@ -20,6 +19,8 @@ std::uint64_t SplitMix64(std::uint64_t& state)
     z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
     return z ^ (z >> 31);
 }
+
+namespace {
 
 std::uint64_t RotateLeft(std::uint64_t x, int k)
 {

@@ -55,6 +55,11 @@ void KeyFromFirstRain(UniformSource& random, const ComputationInputs& inputs);
 // A fresh series seed from the clock.
 std::uint64_t ClockSeed();
 
+// SplitMix64 (Steele, Lea & Flood 2014): advances `state` by 0x9E3779B97F4A7C15 and returns
+// the state so reached, mixed. The generator's own building block; also what derives seeds of
+// their own from one seed (cli/Manifest.h).
+std::uint64_t SplitMix64(std::uint64_t& state);
+
 // Working storage of one thread, reused by its realisations.
 struct RealisationWorkspace {
     RealisationWorkspace();

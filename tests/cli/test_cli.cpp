@@ -390,7 +390,8 @@ TEST(CommandLine, HelpShowsTheOptionTable)
 {
     const QString usage = UsageText();
     QSet<QString> shown;
-    for (const QRegularExpressionMatch& m : QRegularExpression(QStringLiteral("--[a-z]+")).globalMatch(usage))
+    for (const QRegularExpressionMatch& m :
+         QRegularExpression(QStringLiteral("--[a-z]+(?:-[a-z]+)*")).globalMatch(usage))
         shown.insert(m.captured());
     const QStringList names = OptionNames();
     EXPECT_EQ(shown, QSet<QString>(names.begin(), names.end()));

@@ -1,6 +1,9 @@
 #include "cli/Common.h"
 
+#include <QDateTime>
 #include <QLocale>
+
+#include <algorithm>
 
 #include <cstdio>
 #include <memory>
@@ -58,6 +61,33 @@ std::uint64_t SeedOf(const Arguments& a)
     const std::uint64_t seed = model::ClockSeed();
     Say(QStringLiteral("ziarno %1").arg(seed));
     return seed;
+}
+
+namespace {
+
+// `word` as a POSIX shell reads it back: as it is when it holds only characters no shell treats
+// specially, else in single quotes (a quote inside written '\'').
+QString ShellWord(const QString& word)
+{
+    static const QString plain = QStringLiteral("+,-./:=@_%");
+    const bool bare = !word.isEmpty() && std::all_of(word.begin(), word.end(), [](QChar c) {
+        return (c.unicode() < 128 && c.isLetterOrNumber()) || plain.contains(c);
+    });
+    if (bare)
+        return word;
+    QString quoted = word;
+    quoted.replace(QLatin1Char('\''), QStringLiteral("'\\''"));
+    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+}
+
+}  // namespace
+
+QString HistoryLine(const Arguments& a)
+{
+    QStringList words{QStringLiteral("moravel-run")};
+    for (const QString& word : a.words)
+        words << ShellWord(word);
+    return QDateTime::currentDateTimeUtc().toString(Qt::ISODate) + QStringLiteral(": ") + words.join(QLatin1Char(' '));
 }
 
 std::function<void()> LandUseCellWarning(const QString& project)

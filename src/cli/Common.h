@@ -41,6 +41,11 @@ QString WithHint(const QString& message, const QString& hint);
 // The seed of --seed, else a clock seed, printed.
 std::uint64_t SeedOf(const Arguments& a);
 
+// The line of the history attribute of the NetCDF files a command writes: the time (UTC, ISO
+// 8601) and the command line as a shell would run it again, "2026-12-11T10:15:00Z: moravel-run
+// zlewnia.kpr --series 1000 ...".
+QString HistoryLine(const Arguments& a);
+
 // The warning of a land-use area cell of `project` that is not a number, said once however
 // often it is called.
 std::function<void()> LandUseCellWarning(const QString& project);

@@ -15,6 +15,7 @@
 #include "cli/DesignRun.h"
 #include "cli/Manifest.h"
 #include "cli/FormatsModule.h"
+#include "cli/HydrographCsv.h"
 #include "cli/Output.h"
 #include "cli/PartFile.h"
 #include "cli/Progress.h"
@@ -107,12 +108,25 @@ void WriteBand(OutputFile& file, const model::SeriesResult& result)
         throw OutputError(QStringLiteral("Nie można zapisać pasma"));
 }
 
+// The NetCDF file of a range out of its part file: its time axis is the part's longest
+// hydrograph, its history the command line.
+void WriteHydrographFile(const QString& path, const std::vector<std::unique_ptr<SeriesPartReader>>& parts,
+                         const model::SeriesResult& series, const RangeIdentity& identity, const PartOrigin& origin,
+                         const Arguments& a)
+{
+    const std::unique_ptr<SeriesPartWriter> writer =
+        CreateHydrographFile(path, identity, origin, {LongestStored(parts), HistoryLine(a)});
+    CopyParts(parts, series, *writer);
+    writer->Close();
+}
+
 int RunSeries(const Arguments& a)
 {
     const QString& project = a.operands.front();
     const model::ComputationInputs inputs = ReadInputs(project, DecimalSeparator(a), true);
     const std::uint64_t seed = SeedOf(a);
     const std::int64_t n = *a.series;
+    const RangeIdentity identity{seed, 0, n, n, InputsFingerprint(inputs)};
 
     // Every output under a temporary name until the whole series is written.
     OutputFile summaryFile(a.out);
@@ -120,37 +134,46 @@ int RunSeries(const Arguments& a)
     if (!a.band.isEmpty())
         bandFile.emplace(a.band);
     std::optional<StagedFile> hydrographFile;
-    QTemporaryDir scratch;  // the hydrographs the band needs when no file is asked for
-    QString ncPath;
-    if (!a.hydrographs.isEmpty()) {
+    if (!a.hydrographs.isEmpty())
         hydrographFile.emplace(a.hydrographs);
-        ncPath = hydrographFile->TemporaryPath();
-    } else if (bandFile) {
+    std::optional<OutputFile> tableFile;
+    std::optional<HydrographCsvWriter> table;
+    if (!a.hydrographsCsv.isEmpty()) {
+        tableFile.emplace(a.hydrographsCsv);
+        table.emplace(tableFile->Device(), 0);
+    }
+    // The hydrographs the band and the NetCDF file are made from: a part file, whose longest
+    // hydrograph is the NetCDF file's time axis.
+    QTemporaryDir scratch;
+    std::unique_ptr<SeriesPartWriter> part;
+    if (bandFile || hydrographFile) {
         if (!scratch.isValid())
             throw OutputError(QStringLiteral("Nie można utworzyć katalogu tymczasowego"));
-        ncPath = scratch.filePath(kHydrographsFileName);
+        part = CreatePartFile(scratch.filePath(kPartFileName), identity, {project, inputs});
     }
 
     SummaryStream summary(summaryFile.Device());
     summary.Header();
-    std::unique_ptr<SeriesPartWriter> writer;
-    if (!ncPath.isEmpty())
-        writer =
-            CreateHydrographFile(ncPath, RangeIdentity{seed, 0, n, n, InputsFingerprint(inputs)}, {project, inputs});
+    WriterFan hydrographs({part.get(), table ? &*table : nullptr});
     ProgressBar bar(n, ProgressWanted(a.quiet));
     const RangeOutcome outcome =
-        RunRange(inputs, seed, 0, n, &summary, writer.get(), [&bar](std::int64_t done) { bar.Update(done); });
-    if (writer)
-        writer->Close();
-    if (bandFile) {
+        RunRange(inputs, seed, 0, n, &summary, &hydrographs, [&bar](std::int64_t done) { bar.Update(done); });
+    hydrographs.Close();
+    if (part) {
         std::vector<std::unique_ptr<SeriesPartReader>> parts;
-        parts.push_back(OpenHydrographFile(ncPath));
-        WriteBand(*bandFile, SeriesOfParts(parts));
+        parts.push_back(OpenPartFile(scratch.filePath(kPartFileName)));
+        const model::SeriesResult series = bandFile ? SeriesOfParts(parts) : SummariesOfParts(parts);
+        if (bandFile)
+            WriteBand(*bandFile, series);
+        if (hydrographFile)
+            WriteHydrographFile(hydrographFile->TemporaryPath(), parts, series, identity, {project, inputs}, a);
     }
     summary.Close();
     summaryFile.Commit();
     if (hydrographFile)
         hydrographFile->Commit();
+    if (tableFile)
+        tableFile->Commit();
     if (bandFile)
         bandFile->Commit();
     ReportFailures(outcome.failed, n, outcome.firstFailureIndex, outcome.firstFailure);
@@ -159,31 +182,45 @@ int RunSeries(const Arguments& a)
 
 // ---- Results folders: a shard, a series of a manifest line
 
-// Realisations [first, first + count) into a results folder's table and hydrographs. A whole
-// series (`withBand`) gets its NetCDF file and its band; a shard its part file, written by the
-// program alone, so that it needs no library loaded to start.
+// Realisations [first, first + count) into a results folder's table and hydrographs: a shard's
+// part file, written by the program alone, so that it needs no library loaded to start. A
+// whole series (`a` a manifest's arguments) gets its NetCDF file, made from the part file,
+// which then goes, and its band, and its long table when asked.
 RangeOutcome RunIntoFolder(const model::ComputationInputs& inputs, const QString& project,
-                           const RangeIdentity& identity, StagedFolder& folder, bool withBand, bool quiet)
+                           const RangeIdentity& identity, StagedFolder& folder, const Arguments* whole, bool quiet)
 {
     OutputFile summaryFile(folder.File(kRealisationsFileName));
     SummaryStream summary(summaryFile.Device());
     summary.Header();
-    const QString partPath = folder.File(withBand ? kHydrographsFileName : kPartFileName);
-    const std::unique_ptr<SeriesPartWriter> writer = withBand
-                                                         ? CreateHydrographFile(partPath, identity, {project, inputs})
-                                                         : CreatePartFile(partPath, identity, {project, inputs});
+    const QString partPath = folder.File(kPartFileName);
+    const std::unique_ptr<SeriesPartWriter> part = CreatePartFile(partPath, identity, {project, inputs});
+    std::optional<OutputFile> tableFile;
+    std::optional<HydrographCsvWriter> table;
+    if (whole && whole->hydrographsCsvInFolders) {
+        tableFile.emplace(folder.File(kHydrographsCsvFileName));
+        table.emplace(tableFile->Device(), identity.first);
+    }
+    WriterFan hydrographs({part.get(), table ? &*table : nullptr});
     ProgressBar bar(identity.count, ProgressWanted(quiet));
-    const RangeOutcome outcome = RunRange(inputs, identity.seed, identity.first, identity.count, &summary, writer.get(),
+    const RangeOutcome outcome = RunRange(inputs, identity.seed, identity.first, identity.count, &summary, &hydrographs,
                                           [&bar](std::int64_t done) { bar.Update(done); });
-    writer->Close();
+    hydrographs.Close();
     summary.Close();
     summaryFile.Commit();
-    if (withBand) {
-        std::vector<std::unique_ptr<SeriesPartReader>> parts;
-        parts.push_back(OpenHydrographFile(partPath));
-        OutputFile bandFile(folder.File(kBandFileName));
-        WriteBand(bandFile, SeriesOfParts(parts));
-        bandFile.Commit();
+    if (tableFile)
+        tableFile->Commit();
+    if (whole) {
+        {
+            std::vector<std::unique_ptr<SeriesPartReader>> parts;
+            parts.push_back(OpenPartFile(partPath));
+            const model::SeriesResult series = SeriesOfParts(parts);
+            OutputFile bandFile(folder.File(kBandFileName));
+            WriteBand(bandFile, series);
+            bandFile.Commit();
+            WriteHydrographFile(folder.File(kHydrographsFileName), parts, series, identity, {project, inputs}, *whole);
+        }
+        if (!QFile::remove(partPath))
+            throw OutputError(QStringLiteral("Nie można usunąć pliku ") + partPath);
     }
     return outcome;
 }
@@ -195,7 +232,7 @@ int RunShard(const Arguments& a)
     const model::ComputationInputs inputs = ReadInputs(project, DecimalSeparator(a), true);
     const RangeIdentity identity{*a.seed, *a.first, *a.count, *a.series, InputsFingerprint(inputs)};
     StagedFolder folder(a.out);
-    const RangeOutcome outcome = RunIntoFolder(inputs, project, identity, folder, false, a.quiet);
+    const RangeOutcome outcome = RunIntoFolder(inputs, project, identity, folder, nullptr, a.quiet);
     folder.Commit();
     ReportFailures(outcome.failed, identity.count, outcome.firstFailureIndex, outcome.firstFailure);
     return kExitOk;
@@ -205,7 +242,8 @@ int RunShard(const Arguments& a)
 
 // The parts, every one read and checked whole before anything is written; a whole series
 // gets its table, band and hydrographs, a partial merge (--partial) the table and the
-// hydrographs of its range, a part of a later merge.
+// hydrographs of its range, a part of a later merge; either gets the long table of the
+// hydrographs when asked.
 int RunMerge(const Arguments& a)
 {
     CheckResultsFolder(a.out);
@@ -230,10 +268,19 @@ int RunMerge(const Arguments& a)
     // The hydrographs of the range: the merged folder is a part of the series in turn.
     const RangeIdentity whole{result.seed, head.first, static_cast<std::int64_t>(result.realisations.size()),
                               head.series, head.fingerprint};
-    const std::unique_ptr<SeriesPartWriter> writer =
-        CreateHydrographFile(folder.File(kHydrographsFileName), whole, parts.front()->Origin());
-    CopyParts(parts, result, *writer);
-    writer->Close();
+    const std::unique_ptr<SeriesPartWriter> writer = CreateHydrographFile(
+        folder.File(kHydrographsFileName), whole, parts.front()->Origin(), {LongestStored(parts), HistoryLine(a)});
+    std::optional<OutputFile> tableFile;
+    std::optional<HydrographCsvWriter> table;
+    if (a.hydrographsCsvInFolders) {
+        tableFile.emplace(folder.File(kHydrographsCsvFileName));
+        table.emplace(tableFile->Device(), whole.first);
+    }
+    WriterFan hydrographs({writer.get(), table ? &*table : nullptr});
+    CopyParts(parts, result, hydrographs);
+    hydrographs.Close();
+    if (tableFile)
+        tableFile->Commit();
     folder.Commit();
     ReportFailures(result.failed, result.requested, result.firstFailureIndex, result.firstFailure);
     return kExitOk;
@@ -272,7 +319,7 @@ int RunManifest(const Arguments& a)
             }
             const RangeIdentity identity{seed, 0, line.count, line.count, InputsFingerprint(inputs)};
             StagedFolder folder(folderPath);
-            const RangeOutcome outcome = RunIntoFolder(inputs, line.project, identity, folder, true, a.quiet);
+            const RangeOutcome outcome = RunIntoFolder(inputs, line.project, identity, folder, &a, a.quiet);
             folder.Commit();
             ReportFailures(outcome.failed, line.count, outcome.firstFailureIndex, outcome.firstFailure);
         } catch (const OutputError& e) {

@@ -15,6 +15,7 @@
 #include <QSet>
 
 #include <csignal>
+#include <string_view>
 #include <QTemporaryDir>
 
 #include "CliProcess.h"
@@ -80,6 +81,9 @@ void ExpectSameHydrographs(const QString& a, const QString& b)
     for (int k = 0; k < na; ++k) {
         char name[NC_MAX_NAME + 1] = {};
         nc_inq_attname(fa, NC_GLOBAL, k, name);
+        // When and by which command each file was written.
+        if (std::string_view(name) == "history")
+            continue;
         nc_type ta = 0, tb = 0;
         std::size_t la = 0, lb = 0, size = 0;
         ASSERT_EQ(nc_inq_att(fb, NC_GLOBAL, name, &tb, &lb), NC_NOERR) << name;
@@ -376,7 +380,7 @@ TEST_F(SeriesTest, TheHydrographFileReadsBackThroughTheLibraryWithItsConventions
         nc_get_var1_float(nc.id, nc.Var("peak_discharge"), at, &peak);
         nc_get_var1_double(nc.id, nc.Var("outflow_volume"), at, &volume);
         EXPECT_EQ(length, r.length);
-        EXPECT_EQ(number, k + 1);
+        EXPECT_EQ(number, k);
         EXPECT_EQ(peak, r.peak);
         EXPECT_EQ(volume, r.volume);
         longest = std::max(longest, static_cast<std::size_t>(r.length));
@@ -390,7 +394,7 @@ TEST(CommandLine, HelpShowsTheOptionTable)
 {
     const QString usage = UsageText();
     QSet<QString> shown;
-    for (const QRegularExpressionMatch& m : QRegularExpression(QStringLiteral("--[a-z]+")).globalMatch(usage))
+    for (const QRegularExpressionMatch& m : QRegularExpression(QStringLiteral("--[a-z]+(-[a-z]+)*")).globalMatch(usage))
         shown.insert(m.captured());
     const QStringList names = OptionNames();
     EXPECT_EQ(shown, QSet<QString>(names.begin(), names.end()));

@@ -28,6 +28,9 @@ constexpr std::size_t kVectorChunk = std::size_t(1) << 16;
 // realisations than a chunk holds, one after another, decompress it once (a merge holds one
 // part's file open at a time).
 constexpr std::size_t kReadCacheBytes = std::size_t(4) << 20;
+// The chunk cache of every variable in writing: the chunks are written in order, the
+// discharge's each whole at once, so a cache of a chunk or two keeps what is being filled.
+constexpr std::size_t kWriteCacheBytes = std::size_t(1) << 20;
 constexpr int kLayoutVersion = 2;
 // Memory for the rows of discharge read at once when a file is checked on opening.
 constexpr std::size_t kCheckBlockBytes = std::size_t(16) << 20;
@@ -223,6 +226,8 @@ void HydrographWriter::Define(const RangeIdentity& identity, const QByteArray& s
         int id = 0;
         Check(nc_def_var(ncid_, name, type, dims, dimIds, &id));
         Check(nc_def_var_chunking(ncid_, id, NC_CHUNKED, chunks));
+        // Written in order: the chunk being filled and the one before are all the cache needs.
+        Check(nc_set_var_chunk_cache(ncid_, id, kWriteCacheBytes, 61, 1.0f));
         if (layout.deflateLevel > 0)
             Check(nc_def_var_deflate(ncid_, id, 1, 1, layout.deflateLevel));
         text(id, "long_name", QString::fromUtf8(longName));

@@ -8,11 +8,16 @@
 
 namespace moravel::cli {
 
-// The deflate level of every variable, after the byte shuffle. Measured on 10 000 realisations
-// (bench/bench_cli.cpp, BM_HydrographFileLevel): level 1 makes files a few per cent larger
-// than level 4 in about half the time; levels above 4 gain less than a per cent and take up
-// to several times longer.
-inline constexpr int kHydrographDeflateLevel = 1;
+// The deflate level of every variable, after the byte shuffle, chosen by measurement
+// (bench/bench_hydrograph_file.cpp, BM_HydrographFileLevel: 10 000 realisations written from
+// their part file; processor time of the writing, the part's reading included). The example
+// (hydrographs of about 60 hours): 3,43 MB without compression; levels 1-9 from 1,79 MB
+// (50 ms) down to 1,69 MB (750 ms), level 4 1,74 MB (71 ms). A storm with long tails
+// (examples/LongTailCase.h, the longest hydrograph 86 808 hours): 215 MB without compression;
+// levels 1-3 4,92-4,87 MB (0,77-0,94 s), level 4 4,11 MB (1,24 s), levels 5-9 4,10-4,04 MB
+// (1,23-1,77 s). Level 4 is where zlib's lazy matching starts: the last step that pays (16 %
+// on the long tails); the levels above it gain less than 2 % for up to 1,4 times the time.
+inline constexpr int kHydrographDeflateLevel = 4;
 
 struct HydrographFileLayout {
     // The time axis: the longest hydrograph the file holds (a longer one is refused).

@@ -19,6 +19,7 @@
 #include "cli/Output.h"
 #include "cli/PartFile.h"
 #include "cli/Progress.h"
+#include "cli/ScratchParts.h"
 #include "cli/SeriesRun.h"
 #include "cli/VariantsFile.h"
 #include "files/ProjectInputs.h"
@@ -108,16 +109,55 @@ void WriteBand(OutputFile& file, const model::SeriesResult& result)
         throw OutputError(QStringLiteral("Nie można zapisać pasma"));
 }
 
-// The NetCDF file of a range out of its part file: its time axis is the part's longest
-// hydrograph, its history the command line.
-void WriteHydrographFile(const QString& path, const std::vector<std::unique_ptr<SeriesPartReader>>& parts,
-                         const model::SeriesResult& series, const RangeIdentity& identity, const PartOrigin& origin,
-                         const Arguments& a)
+// Where a whole series computed in this process goes: its realisations table, and, when given,
+// its hydrographs' long table, its band and its NetCDF file (the path its library writes).
+struct SeriesOutputs {
+    QIODevice* realisations = nullptr;
+    QIODevice* hydrographsCsv = nullptr;
+    OutputFile* band = nullptr;
+    QString netcdf;
+};
+
+// The series `identity` into its outputs. The hydrographs the band and the NetCDF file need go
+// to scratch parts first; once the series is done, the band is computed from them and the
+// NetCDF file made from them, as a merge makes them from shards (its time axis the longest
+// hydrograph, its history the command line `a`).
+RangeOutcome RunWholeSeries(const model::ComputationInputs& inputs, const QString& project,
+                            const RangeIdentity& identity, const SeriesOutputs& out, const Arguments& a)
 {
-    const std::unique_ptr<SeriesPartWriter> writer =
-        CreateHydrographFile(path, identity, origin, {LongestStored(parts), HistoryLine(a)});
-    CopyParts(parts, series, *writer);
-    writer->Close();
+    const PartOrigin origin{project, inputs};
+    QTemporaryDir scratch;
+    std::optional<ScratchParts> parts;
+    if (out.band || !out.netcdf.isEmpty()) {
+        if (!scratch.isValid())
+            throw OutputError(QStringLiteral("Nie można utworzyć katalogu tymczasowego"));
+        parts.emplace(scratch.path(), identity, origin);
+    }
+    std::optional<HydrographCsvWriter> table;
+    if (out.hydrographsCsv)
+        table.emplace(*out.hydrographsCsv, identity.first);
+
+    SummaryStream summary(*out.realisations);
+    summary.Header();
+    WriterFan hydrographs({parts ? &*parts : nullptr, table ? &*table : nullptr});
+    ProgressBar bar(identity.count, ProgressWanted(a.quiet));
+    const RangeOutcome outcome = RunRange(inputs, identity.seed, identity.first, identity.count, &summary, &hydrographs,
+                                          [&bar](std::int64_t done) { bar.Update(done); });
+    hydrographs.Close();
+    summary.Close();
+    if (parts) {
+        const std::vector<std::unique_ptr<SeriesPartReader>> readers = parts->Open();
+        const model::SeriesResult series = out.band ? SeriesOfParts(readers) : SummariesOfParts(readers);
+        if (out.band)
+            WriteBand(*out.band, series);
+        if (!out.netcdf.isEmpty()) {
+            const std::unique_ptr<SeriesPartWriter> writer =
+                CreateHydrographFile(out.netcdf, identity, origin, {LongestStored(readers), HistoryLine(a)});
+            CopyParts(readers, series, *writer);
+            writer->Close();
+        }
+    }
+    return outcome;
 }
 
 int RunSeries(const Arguments& a)
@@ -126,49 +166,21 @@ int RunSeries(const Arguments& a)
     const model::ComputationInputs inputs = ReadInputs(project, DecimalSeparator(a), true);
     const std::uint64_t seed = SeedOf(a);
     const std::int64_t n = *a.series;
-    const RangeIdentity identity{seed, 0, n, n, InputsFingerprint(inputs)};
 
     // Every output under a temporary name until the whole series is written.
     OutputFile summaryFile(a.out);
+    SeriesOutputs out{&summaryFile.Device()};
     std::optional<OutputFile> bandFile;
     if (!a.band.isEmpty())
-        bandFile.emplace(a.band);
+        out.band = &bandFile.emplace(a.band);
     std::optional<StagedFile> hydrographFile;
     if (!a.hydrographs.isEmpty())
-        hydrographFile.emplace(a.hydrographs);
+        out.netcdf = hydrographFile.emplace(a.hydrographs).TemporaryPath();
     std::optional<OutputFile> tableFile;
-    std::optional<HydrographCsvWriter> table;
-    if (!a.hydrographsCsv.isEmpty()) {
-        tableFile.emplace(a.hydrographsCsv);
-        table.emplace(tableFile->Device(), 0);
-    }
-    // The hydrographs the band and the NetCDF file are made from: a part file, whose longest
-    // hydrograph is the NetCDF file's time axis.
-    QTemporaryDir scratch;
-    std::unique_ptr<SeriesPartWriter> part;
-    if (bandFile || hydrographFile) {
-        if (!scratch.isValid())
-            throw OutputError(QStringLiteral("Nie można utworzyć katalogu tymczasowego"));
-        part = CreatePartFile(scratch.filePath(kPartFileName), identity, {project, inputs});
-    }
+    if (!a.hydrographsCsv.isEmpty())
+        out.hydrographsCsv = &tableFile.emplace(a.hydrographsCsv).Device();
 
-    SummaryStream summary(summaryFile.Device());
-    summary.Header();
-    WriterFan hydrographs({part.get(), table ? &*table : nullptr});
-    ProgressBar bar(n, ProgressWanted(a.quiet));
-    const RangeOutcome outcome =
-        RunRange(inputs, seed, 0, n, &summary, &hydrographs, [&bar](std::int64_t done) { bar.Update(done); });
-    hydrographs.Close();
-    if (part) {
-        std::vector<std::unique_ptr<SeriesPartReader>> parts;
-        parts.push_back(OpenPartFile(scratch.filePath(kPartFileName)));
-        const model::SeriesResult series = bandFile ? SeriesOfParts(parts) : SummariesOfParts(parts);
-        if (bandFile)
-            WriteBand(*bandFile, series);
-        if (hydrographFile)
-            WriteHydrographFile(hydrographFile->TemporaryPath(), parts, series, identity, {project, inputs}, a);
-    }
-    summary.Close();
+    const RangeOutcome outcome = RunWholeSeries(inputs, project, {seed, 0, n, n, InputsFingerprint(inputs)}, out, a);
     summaryFile.Commit();
     if (hydrographFile)
         hydrographFile->Commit();
@@ -180,51 +192,10 @@ int RunSeries(const Arguments& a)
     return kExitOk;
 }
 
-// ---- Results folders: a shard, a series of a manifest line
+// ---- A shard: a range of a series into a results folder
 
-// Realisations [first, first + count) into a results folder's table and hydrographs: a shard's
-// part file, written by the program alone, so that it needs no library loaded to start. A
-// whole series (`a` a manifest's arguments) gets its NetCDF file, made from the part file,
-// which then goes, and its band, and its long table when asked.
-RangeOutcome RunIntoFolder(const model::ComputationInputs& inputs, const QString& project,
-                           const RangeIdentity& identity, StagedFolder& folder, const Arguments* whole, bool quiet)
-{
-    OutputFile summaryFile(folder.File(kRealisationsFileName));
-    SummaryStream summary(summaryFile.Device());
-    summary.Header();
-    const QString partPath = folder.File(kPartFileName);
-    const std::unique_ptr<SeriesPartWriter> part = CreatePartFile(partPath, identity, {project, inputs});
-    std::optional<OutputFile> tableFile;
-    std::optional<HydrographCsvWriter> table;
-    if (whole && whole->hydrographsCsvInFolders) {
-        tableFile.emplace(folder.File(kHydrographsCsvFileName));
-        table.emplace(tableFile->Device(), identity.first);
-    }
-    WriterFan hydrographs({part.get(), table ? &*table : nullptr});
-    ProgressBar bar(identity.count, ProgressWanted(quiet));
-    const RangeOutcome outcome = RunRange(inputs, identity.seed, identity.first, identity.count, &summary, &hydrographs,
-                                          [&bar](std::int64_t done) { bar.Update(done); });
-    hydrographs.Close();
-    summary.Close();
-    summaryFile.Commit();
-    if (tableFile)
-        tableFile->Commit();
-    if (whole) {
-        {
-            std::vector<std::unique_ptr<SeriesPartReader>> parts;
-            parts.push_back(OpenPartFile(partPath));
-            const model::SeriesResult series = SeriesOfParts(parts);
-            OutputFile bandFile(folder.File(kBandFileName));
-            WriteBand(bandFile, series);
-            bandFile.Commit();
-            WriteHydrographFile(folder.File(kHydrographsFileName), parts, series, identity, {project, inputs}, *whole);
-        }
-        if (!QFile::remove(partPath))
-            throw OutputError(QStringLiteral("Nie można usunąć pliku ") + partPath);
-    }
-    return outcome;
-}
-
+// Realisations [first, first + count) into the folder's table and part file, written by the
+// program alone, so that a shard needs no library loaded to start.
 int RunShard(const Arguments& a)
 {
     CheckResultsFolder(a.out);
@@ -232,7 +203,17 @@ int RunShard(const Arguments& a)
     const model::ComputationInputs inputs = ReadInputs(project, DecimalSeparator(a), true);
     const RangeIdentity identity{*a.seed, *a.first, *a.count, *a.series, InputsFingerprint(inputs)};
     StagedFolder folder(a.out);
-    const RangeOutcome outcome = RunIntoFolder(inputs, project, identity, folder, nullptr, a.quiet);
+    OutputFile summaryFile(folder.File(kRealisationsFileName));
+    SummaryStream summary(summaryFile.Device());
+    summary.Header();
+    const std::unique_ptr<SeriesPartWriter> writer =
+        CreatePartFile(folder.File(kPartFileName), identity, {project, inputs});
+    ProgressBar bar(identity.count, ProgressWanted(a.quiet));
+    const RangeOutcome outcome = RunRange(inputs, identity.seed, identity.first, identity.count, &summary, writer.get(),
+                                          [&bar](std::int64_t done) { bar.Update(done); });
+    writer->Close();
+    summary.Close();
+    summaryFile.Commit();
     folder.Commit();
     ReportFailures(outcome.failed, identity.count, outcome.firstFailureIndex, outcome.firstFailure);
     return kExitOk;
@@ -319,7 +300,17 @@ int RunManifest(const Arguments& a)
             }
             const RangeIdentity identity{seed, 0, line.count, line.count, InputsFingerprint(inputs)};
             StagedFolder folder(folderPath);
-            const RangeOutcome outcome = RunIntoFolder(inputs, line.project, identity, folder, &a, a.quiet);
+            OutputFile summaryFile(folder.File(kRealisationsFileName));
+            OutputFile bandFile(folder.File(kBandFileName));
+            SeriesOutputs out{&summaryFile.Device(), nullptr, &bandFile, folder.File(kHydrographsFileName)};
+            std::optional<OutputFile> tableFile;
+            if (a.hydrographsCsvInFolders)
+                out.hydrographsCsv = &tableFile.emplace(folder.File(kHydrographsCsvFileName)).Device();
+            const RangeOutcome outcome = RunWholeSeries(inputs, line.project, identity, out, a);
+            summaryFile.Commit();
+            bandFile.Commit();
+            if (tableFile)
+                tableFile->Commit();
             folder.Commit();
             ReportFailures(outcome.failed, line.count, outcome.firstFailureIndex, outcome.firstFailure);
         } catch (const OutputError& e) {

@@ -74,6 +74,8 @@ RangeOutcome RunRange(const model::ComputationInputs& inputs, std::uint64_t seed
             if (outcome.failed++ == 0) {
                 outcome.firstFailureIndex = index;
                 outcome.firstFailure = e.text();
+                if (hydrographs)
+                    hydrographs->SetFirstFailure(index, e.text());
             }
         }
         if (summary)
@@ -83,8 +85,6 @@ RangeOutcome RunRange(const model::ComputationInputs& inputs, std::uint64_t seed
         if (progress)
             progress(k + 1);
     }
-    if (hydrographs && outcome.failed > 0)
-        hydrographs->SetFirstFailure(outcome.firstFailureIndex, outcome.firstFailure);
     return outcome;
 }
 

@@ -47,7 +47,8 @@ struct RangeOutcome {
 };
 
 // Realisations [first, first + count) of the series `seed`, in order, on the calling thread;
-// each into the table and the hydrograph file when given. The writer's first failure is set.
+// each into the table and the hydrograph file when given. The writer's first failure is set
+// when it happens, before that realisation is added.
 RangeOutcome RunRange(const model::ComputationInputs& inputs, std::uint64_t seed, std::int64_t first,
                       std::int64_t count, SummaryStream* summary, SeriesPartWriter* hydrographs,
                       const ProgressCallback& progress = {});

@@ -19,6 +19,7 @@
 
 #include "cli/FormatsModule.h"
 #include "cli/PartFile.h"
+#include "cli/ScratchParts.h"
 #include "cli/SeriesRun.h"
 #include "model/Series.h"
 
@@ -357,6 +358,61 @@ TEST(SeriesParts, CheckEveryValueAndCountOfASealedFile)
         SCOPED_TRACE(c.name);
         ExpectRefused(Write(dir, "planted.bin", c.file), c.message);
     }
+}
+
+// A range whose every realisation failed has no hours: its NetCDF file's time axis is empty, and
+// it reads back, and merges, as such.
+TEST(SeriesParts, ARangeOfFailedRealisationsOnlyHasNoHours)
+{
+    QTemporaryDir dir;
+    const model::ComputationInputs inputs = examples::ZlewniaSeriesInputs();
+    const RangeIdentity identity{5, 0, 2, 2, InputsFingerprint(inputs)};
+    const auto writer = CreateHydrographFile(dir.filePath("failed.nc"), identity, {QStringLiteral("p"), inputs},
+                                             {0, QStringLiteral("test")});
+    writer->AddHours({}, nullptr, 0);
+    writer->AddHours({}, nullptr, 0);
+    writer->SetFirstFailure(0, QStringLiteral("Błąd zmiennoprzecinkowy"));
+    writer->Close();
+    const auto parts = OpenSeriesParts({dir.filePath("failed.nc")});
+    EXPECT_EQ(parts.front()->TimeLength(), 0);
+    EXPECT_EQ(parts.front()->Lengths(), (std::vector<int>{0, 0}));
+    const model::SeriesResult series = SeriesOfParts(parts);
+    EXPECT_EQ(series.failed, 2);
+    EXPECT_EQ(series.bandHours, 0);
+}
+
+// A series' scratch parts: a part file per kScratchPartRealisations realisations, read back as
+// one range with the failure where it happened (here in the second part, set before the
+// failing realisation is added, as RunRange sets it).
+TEST(SeriesParts, ScratchPartsHoldARangeInPartsOfBoundedSize)
+{
+    QTemporaryDir dir;
+    const model::ComputationInputs inputs = examples::ZlewniaSeriesInputs();
+    const std::int64_t count = kScratchPartRealisations + 10, failing = kScratchPartRealisations + 3;
+    const RangeIdentity identity{5, 100, count, count + 200, InputsFingerprint(inputs)};
+    ScratchParts parts(dir.path(), identity, {QStringLiteral("p"), inputs});
+    const float discharge[] = {1.0f, 2.0f};
+    for (std::int64_t i = 0; i < count; ++i) {
+        if (i == failing) {
+            parts.SetFirstFailure(identity.first + i, QStringLiteral("Błąd zmiennoprzecinkowy"));
+            parts.AddHours({}, nullptr, 0);
+        } else {
+            const int length = i == 7 ? 2 : 1;
+            parts.AddHours({true, discharge[length - 1], length, 1e4}, discharge, length);
+        }
+    }
+    parts.Close();
+    const auto readers = parts.Open();
+    ASSERT_EQ(readers.size(), 2u);
+    EXPECT_EQ(readers[0]->Identity().first, identity.first);
+    EXPECT_EQ(readers[0]->Identity().count, kScratchPartRealisations);
+    EXPECT_EQ(readers[1]->Identity().count, 10);
+    EXPECT_EQ(LongestStored(readers), 2);
+    const model::SeriesResult series = SummariesOfParts(readers);
+    EXPECT_EQ(series.requested, count);
+    EXPECT_EQ(series.failed, 1);
+    EXPECT_EQ(series.firstFailureIndex, identity.first + failing);
+    EXPECT_EQ(series.firstFailure, QStringLiteral("Błąd zmiennoprzecinkowy"));
 }
 
 // A NetCDF file that was not finished (its writer never closed it, or its process was killed)

@@ -15,4 +15,8 @@ while [ "$i" -lt "$MORAVEL_SHARDS" ] && [ $(( i * MORAVEL_PER_SHARD )) -lt "$MOR
   set -- "$@" "$MORAVEL_OUT/shards/$i"
   i=$(( i + 1 ))
 done
+# MORAVEL_HYDROGRAPHS_CSV=1: the hydrographs' long table too, wynik/hydrogramy.csv.
+if [ "${MORAVEL_HYDROGRAPHS_CSV:-}" = 1 ]; then
+  set -- "$@" --hydrographs-csv
+fi
 exec "$run" merge "$@" --out "$MORAVEL_OUT/wynik" --quiet

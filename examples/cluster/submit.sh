@@ -5,7 +5,8 @@
 # OUTDIR must lie on a file system that every node sees. Prints the two job ids. The
 # results are in OUTDIR/wynik (realizacje.csv, pasmo.csv, hydrogramy.nc); each shard's own
 # stay in OUTDIR/shards/i. Environment: MORAVEL_RUN (the program, default moravel-run),
-# MORAVEL_SEPARATOR (the data files' decimal separator, default ',').
+# MORAVEL_SEPARATOR (the data files' decimal separator, default ','), MORAVEL_HYDROGRAPHS_CSV
+# (1: the merge writes the hydrographs' long table, OUTDIR/wynik/hydrogramy.csv, too).
 # A manifest of many projects runs as one array of its own: moravel-run jobs writes its plan
 # and scripts (README, "Na klastrze (Slurm)").
 set -eu

@@ -83,6 +83,15 @@ const std::vector<Option>& Options()
          [](Arguments& a, const QString& v) { a.out = v; }},
         {"--hydrographs", "PLIK.nc", kRun, nullptr, [](Arguments& a, const QString& v) { a.hydrographs = v; }},
         {"--band", "PLIK.csv", kRun, nullptr, [](Arguments& a, const QString& v) { a.band = v; }},
+        // The same table of a series into a file, of merge and manifest into each results folder.
+        {"--hydrographs-csv", "PLIK.csv", kRun,
+         "hydrogramy wszystkich realizacji jako długa tabela CSV\n"
+         "(realisation,hour,discharge; realizacje od 0)",
+         [](Arguments& a, const QString& v) { a.hydrographsCsv = v; }},
+        {"--hydrographs-csv", nullptr, kMerge | kManifest | kGather,
+         "w merge i manifest: ta tabela jako hydrogramy.csv\n"
+         "w każdym katalogu wyników",
+         [](Arguments& a, const QString&) { a.hydrographsCsvInFolders = true; }},
         {"--separator", "C", kRun | kManifest | kJobs,
          "separator dziesiętny plików danych (domyślnie ten z ustawień\n"
          "regionalnych, jak w oknie programu)",
@@ -114,12 +123,19 @@ const std::vector<Option>& Options()
     return options;
 }
 
-const Option* FindOption(const QString& name)
+// The row of option `name` for the commands of `commands`, else the first of that name.
+const Option* FindOption(const QString& name, unsigned commands)
 {
-    for (const Option& o : Options())
-        if (name == QLatin1String(o.name))
+    const Option* named = nullptr;
+    for (const Option& o : Options()) {
+        if (name != QLatin1String(o.name))
+            continue;
+        if (o.commands & commands)
             return &o;
-    return nullptr;
+        if (!named)
+            named = &o;
+    }
+    return named;
 }
 
 void Require(bool condition, const QString& text)
@@ -163,6 +179,9 @@ void CheckRun(const Arguments& a)
                     .arg(*a.series - 1));
         Require(a.hydrographs.isEmpty() && a.band.isEmpty(),
                 QStringLiteral("Fragment serii zapisuje hydrogramy w swoim katalogu; pasmo liczy dopiero 'merge'"));
+        Require(a.hydrographsCsv.isEmpty(),
+                QStringLiteral("Fragment serii zapisuje hydrogramy w swoim katalogu; tabelę hydrogramów zapisuje "
+                               "'merge --hydrographs-csv'"));
         return;
     }
     if (a.series)
@@ -170,6 +189,8 @@ void CheckRun(const Arguments& a)
     else
         Require(a.hydrographs.isEmpty() && a.band.isEmpty(),
                 QStringLiteral("Opcje --hydrographs i --band dotyczą serii (--series N)"));
+    Require(a.series || a.hydrographsCsv.isEmpty(),
+            QStringLiteral("Opcja --hydrographs-csv dotyczy serii (--series N)"));
 }
 
 // A comparison of variants: the projects come from its file, each variant's series has the
@@ -183,6 +204,7 @@ void CheckVariants(const Arguments& a)
             QStringLiteral("Seria wariantu może mieć najwyżej %1 realizacji").arg(model::kMaxSeriesCount));
     Require(!a.series && !a.first && a.hydrographs.isEmpty() && a.band.isEmpty(),
             QStringLiteral("Opcji --series, --first, --hydrographs i --band nie łączy się z --variants"));
+    Require(a.hydrographsCsv.isEmpty(), QStringLiteral("Opcji --hydrographs-csv nie łączy się z --variants"));
 }
 
 // A manifest's plan for a cluster: how its series are cut and its job array is shaped.
@@ -207,6 +229,7 @@ void CheckDesign(const Arguments& a)
             QStringLiteral("Seria burzy może mieć najwyżej %1 realizacji").arg(model::kMaxSeriesCount));
     Require(!a.series && !a.first && a.hydrographs.isEmpty() && a.band.isEmpty(),
             QStringLiteral("Opcji --series, --first, --hydrographs i --band nie łączy się z --design"));
+    Require(a.hydrographsCsv.isEmpty(), QStringLiteral("Opcji --hydrographs-csv nie łączy się z --design"));
 }
 
 }  // namespace
@@ -237,7 +260,7 @@ void StoreOption(Arguments& a, const QStringList& arguments, qsizetype& i)
     const QString& arg = arguments[i];
     const qsizetype eq = arg.indexOf(QLatin1Char('='));
     const QString name = eq < 0 ? arg : arg.left(eq);
-    const Option* option = FindOption(name);
+    const Option* option = FindOption(name, MaskOf(a.command));
     if (!option)
         throw UsageError(QStringLiteral("Nieznana opcja %1").arg(name));
     if (!(option->commands & MaskOf(a.command)))
@@ -302,6 +325,7 @@ void CheckCommand(Arguments& a)
 Arguments ParseArguments(const QStringList& arguments)
 {
     Arguments a;
+    a.words = arguments;
     qsizetype i = 0;
     a.command = LeadingCommand(arguments, i);
     for (; i < arguments.size(); ++i) {
@@ -344,20 +368,20 @@ const std::vector<UsageForm>& UsageForms()
     static const std::vector<UsageForm> forms = {
         {kRun, {"PROJEKT.kpr [--seed] [--out]"}, "jedna realizacja: hydrogram jako CSV"},
         {kRun,
-         {"PROJEKT.kpr --series [--seed] [--out]", "[--hydrographs] [--band]"},
+         {"PROJEKT.kpr --series [--seed] [--out]", "[--hydrographs] [--band]", "[--hydrographs-csv]"},
          "seria N realizacji: podsumowanie realizacji, hydrogramy (NetCDF-4), pasmo"},
         {kRun,
          {"PROJEKT.kpr --seed --series --first --count --out=KATALOG"},
          "fragment serii N realizacji: realizacje o indeksach K..K+M-1 (od 0)"},
         {kMerge,
-         {"merge KATALOG... --out=KATALOG"},
+         {"merge KATALOG... [--hydrographs-csv] --out=KATALOG"},
          "połączenie fragmentów: podsumowanie, hydrogramy i pasmo całej serii\n"
          "(fragmenty muszą obejmować wszystkie realizacje 0..N-1)"},
         {kMerge,
-         {"merge KATALOG... --partial --out=KATALOG"},
+         {"merge KATALOG... --partial [--hydrographs-csv] --out=KATALOG"},
          "połączenie kolejnych fragmentów w jeden większy (podsumowanie i hydrogramy)"},
         {kManifest,
-         {"manifest ZESTAWIENIE.csv [--seed] --out=KATALOG"},
+         {"manifest ZESTAWIENIE.csv [--seed] [--hydrographs-csv] --out=KATALOG"},
          "wiele projektów: wiersz 'projekt,realizacje,ziarno[,opad]' na projekt\n"
          "(opad: plik .kwp liczony zamiast opadu projektu); --seed: ziarno główne,\n"
          "z którego wiersz bez ziarna dostaje własne"},
@@ -367,7 +391,7 @@ const std::vector<UsageForm>& UsageForms()
          "plan zestawienia dla Slurm: fragmenty serii wszystkich wierszy w jednej\n"
          "tablicy zadań i zadanie łączące; wysyła je 'sh KATALOG/submit.sh'"},
         {kTask, {"task KATALOG --batch --index"}, "zadanie J tablicy partii B planu: jego fragmenty po kolei"},
-        {kGather, {"gather KATALOG"}, "połączenie fragmentów każdego projektu planu w KATALOG/wynik"},
+        {kGather, {"gather KATALOG [--hydrographs-csv]"}, "połączenie fragmentów każdego projektu planu w KATALOG/wynik"},
         {kResume,
          {"resume KATALOG"},
          "brakujące i nieudane fragmenty planu: lista i następna partia\n"
@@ -404,7 +428,7 @@ QString SynopsisWord(const QString& word, unsigned command)
         return word;
     const qsizetype eq = inner.indexOf(QLatin1Char('='));
     const QString name = eq < 0 ? inner : inner.left(eq);
-    const Option* option = FindOption(name);
+    const Option* option = FindOption(name, command);
     if (!option || !(option->commands & command) || (eq >= 0 && !option->value))
         throw std::logic_error("usage form names an option the table does not give its command: " + name.toStdString());
     QString shown = name;
@@ -436,8 +460,12 @@ QString UsageText()
         QString head = QString::fromUtf8(option.name);
         if (option.value)
             head += QLatin1Char(' ') + QString::fromUtf8(option.value);
-        text += Indented(QString::fromUtf8(option.help), QStringLiteral("  ") + head.leftJustified(16),
-                         QString(18, QLatin1Char(' ')));
+        // A head wider than its column stands on a line of its own.
+        const QString indent(18, QLatin1Char(' '));
+        if (head.size() >= 16)
+            text += QStringLiteral("  ") + head + QLatin1Char('\n');
+        text += Indented(QString::fromUtf8(option.help),
+                         head.size() >= 16 ? indent : QStringLiteral("  ") + head.leftJustified(16), indent);
     }
     text += QStringLiteral("  %1, %2\n").arg(QLatin1String(kHelpOption), QLatin1String(kVersionOption));
     return text;
@@ -447,7 +475,8 @@ QStringList OptionNames()
 {
     QStringList names;
     for (const Option& option : Options())
-        names << QString::fromUtf8(option.name);
+        if (!names.contains(QString::fromUtf8(option.name)))
+            names << QString::fromUtf8(option.name);
     return names << QString::fromUtf8(kHelpOption) << QString::fromUtf8(kVersionOption);
 }
 

@@ -35,12 +35,15 @@ inline constexpr std::int64_t kMaxArrayTasks = 1000;
 struct Arguments {
     Command command = Command::Run;
     QStringList operands;  // the project (run), the shard folders (merge), the manifest, the plan's folder
+    QStringList words;     // the whole command line after the program's name, as given
     std::optional<std::uint64_t> seed;
     std::optional<std::int64_t> series;  // --series N (a series; the series a shard belongs to)
     std::optional<std::int64_t> first;   // --first K (a realisation index, from 0)
     std::optional<std::int64_t> count;   // --count M (of a shard; of each variant's or storm's series)
     QString out;
     QString hydrographs;                    // --hydrographs FILE.nc
+    QString hydrographsCsv;                 // --hydrographs-csv FILE.csv: the long table of a series
+    bool hydrographsCsvInFolders = false;   // --hydrographs-csv of merge, manifest: hydrogramy.csv
     QString band;                           // --band FILE.csv
     QString variants;                       // --variants FILE: the variants to compare
     QString design;                         // --design FILE: the inputs of a design-flood table
@@ -76,7 +79,8 @@ Arguments ParseArguments(const QStringList& arguments);
 // The usage text of --help.
 QString UsageText();
 
-// Every option the command line knows, --help and --version included.
+// Every option the command line knows, --help and --version included (an option that means
+// one thing to a run and another to merge and manifest is named once for each).
 QStringList OptionNames();
 
 }  // namespace moravel::cli

@@ -1,6 +1,9 @@
 #include "cli/Common.h"
 
+#include <QDateTime>
 #include <QLocale>
+
+#include <algorithm>
 
 #include <cstdio>
 #include <memory>
@@ -90,6 +93,33 @@ void ReportFailures(std::int64_t failed, std::int64_t total, std::int64_t firstI
     const QString text = FailuresText(failed, total, firstIndex, first);
     if (!text.isEmpty())
         Say(text);
+}
+
+namespace {
+
+// `word` as a POSIX shell reads it back: as it is when it holds only characters no shell treats
+// specially, else in single quotes (a quote inside written '\'').
+QString ShellWord(const QString& word)
+{
+    static const QString plain = QStringLiteral("+,-./:=@_%");
+    const bool bare = !word.isEmpty() && std::all_of(word.begin(), word.end(), [](QChar c) {
+        return (c.unicode() < 128 && c.isLetterOrNumber()) || plain.contains(c);
+    });
+    if (bare)
+        return word;
+    QString quoted = word;
+    quoted.replace(QLatin1Char('\''), QStringLiteral("'\\''"));
+    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+}
+
+}  // namespace
+
+QString HistoryLine(const Arguments& a)
+{
+    QStringList words{QStringLiteral("moravel-run")};
+    for (const QString& word : a.words)
+        words << ShellWord(word);
+    return QDateTime::currentDateTimeUtc().toString(Qt::ISODate) + QStringLiteral(": ") + words.join(QLatin1Char(' '));
 }
 
 std::function<void()> LandUseCellWarning(const QString& project)

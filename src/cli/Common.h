@@ -54,6 +54,11 @@ model::ComputationInputs ReadInputs(const QString& project, QChar separator, boo
 QString FailuresText(std::int64_t failed, std::int64_t total, std::int64_t firstIndex, const QString& first);
 void ReportFailures(std::int64_t failed, std::int64_t total, std::int64_t firstIndex, const QString& first);
 
+// The line of the history attribute of the NetCDF files a command writes: the time (UTC, ISO
+// 8601) and the command line as a shell would run it again, "2026-12-11T10:15:00Z: moravel-run
+// zlewnia.kpr --series 1000 ...".
+QString HistoryLine(const Arguments& a);
+
 // The warning of a land-use area cell of `project` that is not a number, said once however
 // often it is called.
 std::function<void()> LandUseCellWarning(const QString& project);

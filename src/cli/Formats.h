@@ -9,6 +9,7 @@
 
 #include <memory>
 
+#include "cli/HydrographLayout.h"
 #include "cli/SeriesPart.h"
 #include "report/DesignFloodExport.h"
 #include "report/VariantsExport.h"
@@ -19,7 +20,8 @@ namespace moravel::cli {
 struct FormatFunctions {
     const char* version;  // the program's version the module was built for
     std::unique_ptr<SeriesPartWriter> (*createHydrographFile)(const QString& path, const RangeIdentity& identity,
-                                                              const PartOrigin& origin);
+                                                              const PartOrigin& origin,
+                                                              const HydrographFileLayout& layout);
     std::unique_ptr<SeriesPartReader> (*openHydrographFile)(const QString& path);
     void (*writeVariantsWorkbook)(const report::VariantsComparison& c, const QString& path);
     void (*writeDesignFloodWorkbook)(const model::DesignFloodResult& result,

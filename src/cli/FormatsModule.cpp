@@ -60,9 +60,9 @@ const FormatFunctions& Functions()
 }  // namespace
 
 std::unique_ptr<SeriesPartWriter> CreateHydrographFile(const QString& path, const RangeIdentity& identity,
-                                                       const PartOrigin& origin)
+                                                       const PartOrigin& origin, const HydrographFileLayout& layout)
 {
-    return Functions().createHydrographFile(path, identity, origin);
+    return Functions().createHydrographFile(path, identity, origin, layout);
 }
 
 std::unique_ptr<SeriesPartReader> OpenHydrographFile(const QString& path)

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "cli/HydrographLayout.h"
 #include "cli/SeriesPart.h"
 #include "report/DesignFloodExport.h"
 #include "report/VariantsExport.h"
@@ -13,9 +14,9 @@
 namespace moravel::cli {
 
 // A NetCDF hydrograph file (HydrographFile.h) of a range of a series, written under `path`
-// (OutputError when it can't be).
+// (OutputError when it can't be), its time axis and history as `layout` gives them.
 std::unique_ptr<SeriesPartWriter> CreateHydrographFile(const QString& path, const RangeIdentity& identity,
-                                                       const PartOrigin& origin);
+                                                       const PartOrigin& origin, const HydrographFileLayout& layout);
 
 // A NetCDF hydrograph file opened for reading (moravel::Error when it can't be read).
 std::unique_ptr<SeriesPartReader> OpenHydrographFile(const QString& path);

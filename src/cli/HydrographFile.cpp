@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <stdexcept>
 
 #include "cli/Output.h"
 #include "text/Error.h"
@@ -14,32 +15,78 @@
 namespace moravel::cli {
 namespace {
 
-constexpr std::size_t kBlockRealisations = 1024;
-constexpr std::size_t kChunkHours = 16;
-// The chunk cache of the discharge: in writing, a block's row of chunks for hydrographs of up
-// to 1000 hours (63 chunks of 64 KB) with room to spare; in reading, the chunk or two one read
-// of 1024 realisations x a block of hours meets (a merge holds a hundred files open at once).
-constexpr std::size_t kWriteCacheBytes = std::size_t(8) << 20;
-constexpr std::size_t kReadCacheBytes = std::size_t(256) << 10;
+// The discharge's chunks (HydrographFile.h): whole hydrographs of up to kChunkHours hours, as
+// many realisations as make kChunkValues values (1 MiB), fewer when a block of that many
+// realisations of the file's longest hydrograph would take more than kBlockBudgetBytes in the
+// writer's buffer.
+constexpr std::size_t kChunkHours = 1024;
+constexpr std::size_t kChunkValues = std::size_t(1) << 18;
+constexpr std::size_t kBlockBudgetBytes = std::size_t(64) << 20;
+// The chunks of the per-realisation variables and of the time coordinate.
+constexpr std::size_t kVectorChunk = std::size_t(1) << 16;
+// The chunk cache of the discharge in reading: a few chunks, so that reads of fewer
+// realisations than a chunk holds, one after another, decompress it once (a merge holds one
+// part's file open at a time).
+constexpr std::size_t kReadCacheBytes = std::size_t(4) << 20;
+// The chunk cache of every variable in writing: the chunks are written in order, the
+// discharge's each whole at once, so a cache of a chunk or two keeps what is being filled.
+constexpr std::size_t kWriteCacheBytes = std::size_t(1) << 20;
 constexpr int kLayoutVersion = 2;
 // Memory for the rows of discharge read at once when a file is checked on opening.
 constexpr std::size_t kCheckBlockBytes = std::size_t(16) << 20;
-// The least a realisation takes in a file: its length, peak, hour and flag and its volume.
+constexpr std::size_t kMaxCheckRows = 65536;
+// The least a realisation takes in a file: its length, peak, hour and flag and its volume; and
+// the most that deflate expands a byte to (a 258-byte match in two bits, 1032 to 1), by which a
+// deflated variable holds more values than the file's size.
 constexpr std::uint64_t kLeastRealisationBytes = 4 + 4 + 4 + 1 + 8;
+constexpr std::uint64_t kMostDeflateRatio = 1032;
+
+// The program and the methods behind the hydrographs, for the CF attributes "institution" and
+// "references" (the README cites them in full).
+constexpr char kInstitution[] = "Moravel " MORAVEL_VERSION " (moravel-run)";
+constexpr char kReferences[] =
+    "Effective rainfall: SCS curve-number method. Outflow: geomorphological instantaneous unit hydrograph "
+    "with a kinematic-wave velocity, triangular responses superposed with random weights. Random draws: "
+    "G. L. Steele, D. Lea, C. H. Flood, Fast splittable pseudorandom number generators, OOPSLA 2014. "
+    "See the README of Moravel, \"What Moravel computes\".";
 
 QString FromNc(int status)
 {
     return QString::fromUtf8(nc_strerror(status));
 }
 
+struct Chunks {
+    std::size_t realisations = 1, hours = 1;
+};
+
+Chunks DischargeChunks(std::size_t realisations, std::size_t hours)
+{
+    Chunks c;
+    c.hours = std::clamp<std::size_t>(hours, 1, kChunkHours);
+    const std::size_t byBudget =
+        std::max<std::size_t>(1, kBlockBudgetBytes / (sizeof(float) * std::max<std::size_t>(hours, 1)));
+    c.realisations =
+        std::clamp<std::size_t>(std::min(kChunkValues / c.hours, byBudget), 1, std::max<std::size_t>(realisations, 1));
+    return c;
+}
+
+// The most of `lengths` over [start, start + n).
+int LongestOf(const std::vector<int>& lengths, std::size_t start, std::size_t n)
+{
+    const auto from = lengths.begin() + static_cast<std::ptrdiff_t>(start);
+    return n == 0 ? 0 : *std::max_element(from, from + static_cast<std::ptrdiff_t>(n));
+}
+
 }  // namespace
 
 class HydrographReader;
 
-// Writes the file realisation by realisation, in order, buffering a block of them.
+// Writes the file realisation by realisation, in order, buffering a chunk's row of them: each
+// chunk is compressed and written once, whole.
 class HydrographWriter : public SeriesPartWriter {
 public:
-    HydrographWriter(const QString& path, const RangeIdentity& identity, const PartOrigin& origin);
+    HydrographWriter(const QString& path, const RangeIdentity& identity, const PartOrigin& origin,
+                     const HydrographFileLayout& layout);
     ~HydrographWriter() override;
     HydrographWriter(const HydrographWriter&) = delete;
     HydrographWriter& operator=(const HydrographWriter&) = delete;
@@ -49,8 +96,9 @@ public:
     void Close() override;
 
 private:
-    void Define(const RangeIdentity& identity, const QByteArray& source);
+    void Define(const RangeIdentity& identity, const QByteArray& source, const HydrographFileLayout& layout);
     void PutText(int var, const char* name, const QString& value);
+    void WriteTime();
     void Flush();
     [[noreturn]] void Fail(int status) const;
     void Check(int status) const;
@@ -63,16 +111,17 @@ private:
     QString failure_;
     int ncid_ = -1;
     int discharge_ = 0, length_ = 0, peak_ = 0, peakHour_ = 0, volume_ = 0, computed_ = 0, number_ = 0, time_ = 0;
+    int hours_ = 0;  // the time axis
+    Chunks chunks_;
     std::int64_t first_ = 0;
     std::int64_t written_ = 0;  // realisations in the file
-    int timeLength_ = 0;        // hours of the time coordinate written
-    // The buffered block.
-    std::vector<std::vector<float>> rows_;
+    // The buffered row of chunks: every realisation's discharge one after another.
+    std::vector<float> values_;
     std::vector<int> lengths_, peakHours_, numbers_;
     std::vector<float> peaks_;
     std::vector<double> volumes_;
     std::vector<signed char> computed_flags_;
-    std::vector<float> block_;  // the block's rectangle, reused
+    std::vector<float> piece_;  // one chunk's rectangle, reused
 };
 
 // A file of the layout above, opened for reading.
@@ -104,7 +153,10 @@ private:
     // Realisations [start, start + n): their figures appended to `out`, their flags to `flags`.
     void ReadSummaries(std::size_t start, std::size_t n, std::vector<model::RealisationSummary>& out,
                        std::vector<signed char>& flags) const;
-    void CheckContents(std::uint64_t fileSize, std::uint32_t checksum);
+    void CheckContents(std::uint32_t checksum);
+    // The most bytes the file's variable `name` can hold: the file's size, times the most that
+    // deflate expands to when the variable is deflated.
+    std::uint64_t Room(const char* name) const;
     int Id() const;  // the open file, opened again after Release
 
     QString path_;
@@ -121,12 +173,13 @@ private:
 
 // ---- Writing
 
-HydrographWriter::HydrographWriter(const QString& path, const RangeIdentity& identity, const PartOrigin& origin)
+HydrographWriter::HydrographWriter(const QString& path, const RangeIdentity& identity, const PartOrigin& origin,
+                                   const HydrographFileLayout& layout)
     : path_(path), identity_(identity), origin_{origin.project, PartInputs(origin.inputs), origin.source},
-      first_(identity.first)
+      hours_(std::max(layout.hours, 0)), first_(identity.first)
 {
     identity_.fingerprint = InputsFingerprint(origin_.inputs, origin_.source);
-    Define(identity_, origin_.source);
+    Define(identity_, origin_.source, layout);
     PutText(NC_GLOBAL, "project", origin_.project);
     const model::ComputationInputs& inputs = origin_.inputs;
     // The inputs as the computation read them.
@@ -145,6 +198,7 @@ HydrographWriter::HydrographWriter(const QString& path, const RangeIdentity& ide
                                inputs.rainfall.data()));
     }
     Check(nc_enddef(ncid_));
+    WriteTime();
 }
 
 void HydrographWriter::PutText(int var, const char* name, const QString& value)
@@ -153,53 +207,71 @@ void HydrographWriter::PutText(int var, const char* name, const QString& value)
     Check(nc_put_att_text(ncid_, var, name, static_cast<std::size_t>(utf8.size()), utf8.constData()));
 }
 
-void HydrographWriter::Define(const RangeIdentity& identity, const QByteArray& source)
+void HydrographWriter::Define(const RangeIdentity& identity, const QByteArray& source,
+                              const HydrographFileLayout& layout)
 {
     Check(nc_create(QFile::encodeName(path_).constData(), NC_NETCDF4 | NC_CLOBBER, &ncid_));
+    const std::size_t realisations = static_cast<std::size_t>(std::max<std::int64_t>(identity.count, 0));
+    const std::size_t hours = static_cast<std::size_t>(hours_);
     int realisationDim = 0, timeDim = 0;
-    Check(nc_def_dim(ncid_, "realisation", static_cast<std::size_t>(std::max<std::int64_t>(identity.count, 0)),
-                     &realisationDim));
-    Check(nc_def_dim(ncid_, "time", NC_UNLIMITED, &timeDim));
+    Check(nc_def_dim(ncid_, "realisation", realisations, &realisationDim));
+    // A file of failed realisations only has no hours: an unlimited dimension is the one that
+    // may be empty.
+    Check(nc_def_dim(ncid_, "time", hours > 0 ? hours : NC_UNLIMITED, &timeDim));
 
     const auto text = [this](int var, const char* name, const QString& value) { PutText(var, name, value); };
-    const auto variable = [&](const char* name, nc_type type, int dims, const int* dimIds, const char* longName,
-                              const char* units) {
+    // A variable chunked as `chunks` says, shuffled and deflated at the layout's level.
+    const auto variable = [&](const char* name, nc_type type, int dims, const int* dimIds, const std::size_t* chunks,
+                              const char* longName, const char* units) {
         int id = 0;
         Check(nc_def_var(ncid_, name, type, dims, dimIds, &id));
+        Check(nc_def_var_chunking(ncid_, id, NC_CHUNKED, chunks));
+        // Written in order: the chunk being filled and the one before are all the cache needs.
+        Check(nc_set_var_chunk_cache(ncid_, id, kWriteCacheBytes, 61, 1.0f));
+        if (layout.deflateLevel > 0)
+            Check(nc_def_var_deflate(ncid_, id, 1, 1, layout.deflateLevel));
         text(id, "long_name", QString::fromUtf8(longName));
         if (units)
             text(id, "units", QString::fromUtf8(units));
         return id;
     };
+    const std::size_t perRealisation[1] = {std::clamp<std::size_t>(realisations, 1, kVectorChunk)};
+    const std::size_t perHour[1] = {std::clamp<std::size_t>(hours, 1, kVectorChunk)};
 
-    number_ = variable("realisation", NC_INT, 1, &realisationDim, "number of the realisation in the series", nullptr);
-    time_ = variable("time", NC_INT, 1, &timeDim, "time from the start of the storm (end of the hour)", "hours");
-    text(time_, "axis", QStringLiteral("T"));
+    number_ = variable("realisation", NC_INT, 1, &realisationDim, perRealisation,
+                       "index of the realisation in the series (from 0; its random sub-stream)", nullptr);
+    time_ =
+        variable("time", NC_INT, 1, &timeDim, perHour, "time from the start of the storm (end of the hour)", "hours");
+    text(time_, "comment", QStringLiteral("A duration: the storm has no date, so the axis has no calendar reference."));
     const int both[2] = {realisationDim, timeDim};
-    discharge_ = variable("discharge", NC_FLOAT, 2, both, "discharge at the catchment outlet", "m3 s-1");
+    chunks_ = DischargeChunks(realisations, hours);
+    const std::size_t dischargeChunks[2] = {chunks_.realisations, chunks_.hours};
+    discharge_ =
+        variable("discharge", NC_FLOAT, 2, both, dischargeChunks, "discharge at the catchment outlet", "m3 s-1");
     text(discharge_, "standard_name", QStringLiteral("water_volume_transport_in_river_channel"));
     const float fill = NC_FILL_FLOAT;
     Check(nc_put_att_float(ncid_, discharge_, "_FillValue", NC_FLOAT, 1, &fill));
     text(discharge_, "comment",
          QStringLiteral("After the end of a realisation's hydrograph (hydrograph_length) the discharge is the fill "
                         "value; the percentile band counts it as 0."));
-    const std::size_t chunks[2] = {std::min<std::size_t>(kBlockRealisations, std::max<std::size_t>(1, identity.count)),
-                                   kChunkHours};
-    Check(nc_def_var_chunking(ncid_, discharge_, NC_CHUNKED, chunks));
-    Check(nc_set_var_chunk_cache(ncid_, discharge_, kWriteCacheBytes, 1009, 0.75f));
-    length_ = variable("hydrograph_length", NC_INT, 1, &realisationDim, "length of the hydrograph", "hours");
-    peak_ = variable("peak_discharge", NC_FLOAT, 1, &realisationDim, "peak discharge", "m3 s-1");
-    peakHour_ =
-        variable("peak_hour", NC_INT, 1, &realisationDim, "hour of the peak from the start of the storm", "hours");
-    volume_ = variable("outflow_volume", NC_DOUBLE, 1, &realisationDim, "outflow volume", "m3");
-    computed_ = variable("computed", NC_BYTE, 1, &realisationDim, "whether the realisation was computed", nullptr);
+    length_ =
+        variable("hydrograph_length", NC_INT, 1, &realisationDim, perRealisation, "length of the hydrograph", "hours");
+    peak_ = variable("peak_discharge", NC_FLOAT, 1, &realisationDim, perRealisation, "peak discharge", "m3 s-1");
+    peakHour_ = variable("peak_hour", NC_INT, 1, &realisationDim, perRealisation,
+                         "hour of the peak from the start of the storm", "hours");
+    volume_ = variable("outflow_volume", NC_DOUBLE, 1, &realisationDim, perRealisation, "outflow volume", "m3");
+    computed_ = variable("computed", NC_BYTE, 1, &realisationDim, perRealisation,
+                         "whether the realisation was computed", nullptr);
     const signed char flags[2] = {0, 1};
     Check(nc_put_att_schar(ncid_, computed_, "flag_values", NC_BYTE, 2, flags));
     text(computed_, "flag_meanings", QStringLiteral("failed computed"));
 
     text(NC_GLOBAL, "Conventions", QStringLiteral("CF-1.8"));
     text(NC_GLOBAL, "title", QStringLiteral("Hydrographs of a series of realisations"));
+    text(NC_GLOBAL, "institution", QString::fromUtf8(kInstitution));
     text(NC_GLOBAL, "source", QString::fromUtf8(source));
+    text(NC_GLOBAL, "history", layout.history);
+    text(NC_GLOBAL, "references", QString::fromUtf8(kReferences));
     const unsigned long long seed = identity.seed;
     Check(nc_put_att_ulonglong(ncid_, NC_GLOBAL, "seed", NC_UINT64, 1, &seed));
     const long long range[3] = {identity.first, identity.count, identity.series};
@@ -208,6 +280,20 @@ void HydrographWriter::Define(const RangeIdentity& identity, const QByteArray& s
     Check(nc_put_att_longlong(ncid_, NC_GLOBAL, "series_size", NC_INT64, 1, &range[2]));
     text(NC_GLOBAL, "inputs_fingerprint", identity.fingerprint);
     Check(nc_put_att_int(ncid_, NC_GLOBAL, "layout_version", NC_INT, 1, &kLayoutVersion));
+}
+
+// The time coordinate, 1..hours, a chunk at a time.
+void HydrographWriter::WriteTime()
+{
+    std::vector<int> times;
+    for (std::size_t t0 = 0; t0 < static_cast<std::size_t>(hours_); t0 += kVectorChunk) {
+        const std::size_t n = std::min(kVectorChunk, static_cast<std::size_t>(hours_) - t0);
+        times.resize(n);
+        for (std::size_t k = 0; k < n; ++k)
+            times[k] = static_cast<int>(t0 + k + 1);
+        const std::size_t start[1] = {t0}, count[1] = {n};
+        Check(nc_put_vara_int(ncid_, time_, start, count, times.data()));
+    }
 }
 
 HydrographWriter::~HydrographWriter()
@@ -230,21 +316,27 @@ void HydrographWriter::Check(int status) const
 void HydrographWriter::AddHours(const model::RealisationSummary& summary, const float* discharge, int length)
 {
     const int kept = summary.ok && discharge ? std::max(length, 0) : 0;
+    // The caller gives the time axis: a longer hydrograph is a fault of the program.
+    if (kept > hours_)
+        throw std::logic_error("a hydrograph longer than the time axis of its NetCDF file");
     checksum_.AddRecord(summary, discharge, length);
-    rows_.emplace_back(discharge, discharge + kept);
+    values_.insert(values_.end(), discharge, discharge + kept);
     lengths_.push_back(kept);
-    numbers_.push_back(static_cast<int>(first_ + written_ + static_cast<std::int64_t>(rows_.size())));
+    numbers_.push_back(static_cast<int>(first_ + written_ + static_cast<std::int64_t>(numbers_.size())));
     peaks_.push_back(summary.ok ? summary.peak : 0.0f);
     peakHours_.push_back(summary.ok ? summary.peakHour : 0);
     volumes_.push_back(summary.ok ? summary.volume : 0.0);
     computed_flags_.push_back(summary.ok ? 1 : 0);
-    if (rows_.size() == kBlockRealisations)
+    if (lengths_.size() == chunks_.realisations)
         Flush();
 }
 
+// The buffered realisations: their figures, then their discharge chunk by chunk, each chunk's
+// rectangle padded with the fill value. Chunks past the block's longest hydrograph are left
+// unwritten.
 void HydrographWriter::Flush()
 {
-    const std::size_t n = rows_.size();
+    const std::size_t n = lengths_.size();
     if (n == 0)
         return;
     const std::size_t start[2] = {static_cast<std::size_t>(written_), 0};
@@ -256,26 +348,25 @@ void HydrographWriter::Flush()
     Check(nc_put_vara_double(ncid_, volume_, start, count, volumes_.data()));
     Check(nc_put_vara_schar(ncid_, computed_, start, count, computed_flags_.data()));
 
-    const int hours = *std::max_element(lengths_.begin(), lengths_.end());
-    if (hours > 0) {
-        // One rectangle of the block's rows, padded with the fill value.
-        block_.assign(n * static_cast<std::size_t>(hours), NC_FILL_FLOAT);
-        for (std::size_t r = 0; r < n; ++r)
-            std::copy(rows_[r].begin(), rows_[r].end(), block_.begin() + static_cast<std::ptrdiff_t>(r * hours));
-        const std::size_t blockCount[2] = {n, static_cast<std::size_t>(hours)};
-        Check(nc_put_vara_float(ncid_, discharge_, start, blockCount, block_.data()));
-    }
-    if (hours > timeLength_) {
-        std::vector<int> times;
-        for (int t = timeLength_ + 1; t <= hours; ++t)
-            times.push_back(t);
-        const std::size_t timeStart[1] = {static_cast<std::size_t>(timeLength_)};
-        const std::size_t timeCount[1] = {times.size()};
-        Check(nc_put_vara_int(ncid_, time_, timeStart, timeCount, times.data()));
-        timeLength_ = hours;
+    const std::size_t longest = static_cast<std::size_t>(LongestOf(lengths_, 0, n));
+    const std::size_t hours = static_cast<std::size_t>(hours_);
+    for (std::size_t h0 = 0; h0 < longest; h0 += chunks_.hours) {
+        const std::size_t width = std::min(chunks_.hours, hours - h0);
+        piece_.assign(n * width, NC_FILL_FLOAT);
+        std::size_t at = 0;  // the row's first value in values_
+        for (std::size_t r = 0; r < n; ++r) {
+            const std::size_t length = static_cast<std::size_t>(lengths_[r]);
+            if (length > h0)
+                std::copy_n(values_.begin() + static_cast<std::ptrdiff_t>(at + h0), std::min(width, length - h0),
+                            piece_.begin() + static_cast<std::ptrdiff_t>(r * width));
+            at += length;
+        }
+        const std::size_t pieceStart[2] = {static_cast<std::size_t>(written_), h0};
+        const std::size_t pieceCount[2] = {n, width};
+        Check(nc_put_vara_float(ncid_, discharge_, pieceStart, pieceCount, piece_.data()));
     }
     written_ += static_cast<std::int64_t>(n);
-    rows_.clear();
+    values_.clear();
     lengths_.clear();
     numbers_.clear();
     peaks_.clear();
@@ -322,7 +413,6 @@ void HydrographWriter::Close()
 HydrographReader::HydrographReader(const QString& path) : path_(path)
 {
     fileSize_ = static_cast<std::uint64_t>(std::max<qint64>(QFileInfo(path).size(), 0));
-    const std::uint64_t fileSize = fileSize_;
     Check(nc_open(QFile::encodeName(path).constData(), NC_NOWRITE, &ncid_));
     int dim = 0, version = 0;
     std::size_t realisations = 0, times = 0;
@@ -346,8 +436,8 @@ HydrographReader::HydrographReader(const QString& path) : path_(path)
         Fail(QStringLiteral("zakres realizacji niezgodny z wymiarem pliku"));
     // Every realisation and every hour takes room in the file: counts it can't hold are refused
     // before anything is allocated for them.
-    if (static_cast<std::uint64_t>(count) > fileSize / kLeastRealisationBytes || times > fileSize / sizeof(float) ||
-        times > static_cast<std::size_t>(std::numeric_limits<int>::max()))
+    if (static_cast<std::uint64_t>(count) > Room("hydrograph_length") / kLeastRealisationBytes ||
+        times > Room("discharge") / sizeof(float) || times > static_cast<std::size_t>(std::numeric_limits<int>::max()))
         Fail(QStringLiteral("zakres realizacji niezgodny z rozmiarem pliku"));
     timeLength_ = static_cast<int>(times);
     identity_ = {seed, first, count, series, TextAttribute("inputs_fingerprint")};
@@ -360,7 +450,7 @@ HydrographReader::HydrographReader(const QString& path) : path_(path)
     }
     Check(nc_inq_varid(ncid_, "discharge", &discharge_));
     ReadOrigin();
-    CheckContents(fileSize, checksum);
+    CheckContents(checksum);
     // The fingerprint the merge compares is the one of the inputs the file keeps.
     const QString stored = identity_.fingerprint;
     identity_.fingerprint = InputsFingerprint(origin_.inputs, origin_.source);
@@ -372,7 +462,7 @@ HydrographReader::HydrographReader(const QString& path) : path_(path)
 
 // Every record read once, its values checked and its bytes summed as the part file lays them
 // out; with the description, the sum is the one the writer kept.
-void HydrographReader::CheckContents(std::uint64_t fileSize, std::uint32_t checksum)
+void HydrographReader::CheckContents(std::uint32_t checksum)
 {
     int lengthVar = 0;
     Check(nc_inq_varid(ncid_, "hydrograph_length", &lengthVar));
@@ -388,18 +478,23 @@ void HydrographReader::CheckContents(std::uint64_t fileSize, std::uint32_t check
         stored += static_cast<std::uint64_t>(lengths_[i]);
         longest = std::max(longest, lengths_[i]);
     }
-    if (longest != timeLength_ || stored > fileSize / sizeof(float))
+    if (longest != timeLength_ || stored > Room("discharge") / sizeof(float))
         Fail(QStringLiteral("wymiar czasu niezgodny z długościami hydrogramów"));
 
+    // Rows as many as fit the block's memory with the hours of their longest hydrograph: the
+    // chunks past it are not read.
     PartChecksum sum;
-    const std::size_t hours = static_cast<std::size_t>(timeLength_);
-    const std::size_t rows = std::clamp<std::size_t>(
-        kCheckBlockBytes / (sizeof(float) * std::max<std::size_t>(hours, 1)), 1, kBlockRealisations * 64);
     std::vector<float> discharge;
     std::vector<model::RealisationSummary> summaries;
     std::vector<signed char> computed;
-    for (std::size_t start = 0; start < total; start += rows) {
-        const std::size_t n = std::min(rows, total - start);
+    for (std::size_t start = 0, n = 0; start < total; start += n) {
+        std::size_t hours = 0;
+        for (n = 0; start + n < total && n < kMaxCheckRows; ++n) {
+            const std::size_t longer = std::max(hours, static_cast<std::size_t>(lengths_[start + n]));
+            if (n > 0 && (n + 1) * longer > kCheckBlockBytes / sizeof(float))
+                break;
+            hours = longer;
+        }
         summaries.clear();
         ReadSummaries(start, n, summaries, computed);
         discharge.resize(n * hours);
@@ -422,6 +517,15 @@ void HydrographReader::CheckContents(std::uint64_t fileSize, std::uint32_t check
     sum.AddBytes(description.constData(), static_cast<std::size_t>(description.size()));
     if (sum.Value() != checksum)
         Fail(QStringLiteral("suma kontrolna nie zgadza się z zawartością (plik uszkodzony)"));
+}
+
+std::uint64_t HydrographReader::Room(const char* name) const
+{
+    // A variable that is missing is found so when it is read.
+    int var = 0, shuffle = 0, deflate = 0, level = 0;
+    const bool deflated = nc_inq_varid(ncid_, name, &var) == NC_NOERR &&
+                          nc_inq_var_deflate(ncid_, var, &shuffle, &deflate, &level) == NC_NOERR && deflate;
+    return deflated ? fileSize_ * kMostDeflateRatio : fileSize_;
 }
 
 HydrographReader::~HydrographReader()
@@ -544,8 +648,11 @@ void HydrographReader::ReadBlock(std::int64_t r0, std::int64_t n, int h0, int ho
 {
     const std::size_t total = static_cast<std::size_t>(n) * static_cast<std::size_t>(hours);
     std::fill(out, out + total, 0.0f);
-    // Only the hours the file has; beyond them every hydrograph has ended.
-    const int stored = std::min(hours, timeLength_ - h0 + 1);
+    // Only the hours the rows' longest hydrograph has; beyond them every one has ended (the
+    // lengths were checked against the time axis on opening).
+    const int longest =
+        LongestOf(lengths, static_cast<std::size_t>(r0), static_cast<std::size_t>(std::max<std::int64_t>(n, 0)));
+    const int stored = std::min(hours, longest - h0 + 1);
     if (stored > 0 && n > 0) {
         std::vector<float> buffer(static_cast<std::size_t>(n) * static_cast<std::size_t>(stored));
         const std::size_t start[2] = {static_cast<std::size_t>(r0), static_cast<std::size_t>(h0 - 1)};
@@ -561,9 +668,9 @@ void HydrographReader::ReadBlock(std::int64_t r0, std::int64_t n, int h0, int ho
 }
 
 std::unique_ptr<SeriesPartWriter> CreateNetcdfFile(const QString& path, const RangeIdentity& identity,
-                                                   const PartOrigin& origin)
+                                                   const PartOrigin& origin, const HydrographFileLayout& layout)
 {
-    return std::make_unique<HydrographWriter>(path, identity, origin);
+    return std::make_unique<HydrographWriter>(path, identity, origin, layout);
 }
 
 std::unique_ptr<SeriesPartReader> OpenNetcdfFile(const QString& path)

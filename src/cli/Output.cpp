@@ -39,7 +39,8 @@ bool IsResultsFolder(const QString& path)
 {
     const QStringList entries =
         QDir(path).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
-    const QStringList own{kRealisationsFileName, kHydrographsFileName, kPartFileName, kBandFileName};
+    const QStringList own{kRealisationsFileName, kHydrographsFileName, kPartFileName, kBandFileName,
+                          kHydrographsCsvFileName};
     return entries.contains(kRealisationsFileName) &&
            std::all_of(entries.begin(), entries.end(), [&](const QString& e) { return own.contains(e); });
 }

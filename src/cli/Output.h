@@ -88,6 +88,7 @@ inline const QString kHydrographsFileName = QStringLiteral("hydrogramy.nc");
 inline const QString kPartFileName = QStringLiteral("hydrogramy.bin");  // a shard's hydrographs
 inline const QString kRealisationsFileName = QStringLiteral("realizacje.csv");
 inline const QString kBandFileName = QStringLiteral("pasmo.csv");
+inline const QString kHydrographsCsvFileName = QStringLiteral("hydrogramy.csv");  // --hydrographs-csv
 
 // Refuses (OutputError) a results folder that exists, is not empty and is no earlier results
 // folder: it is never replaced.

@@ -15,10 +15,12 @@
 #include "cli/DesignRun.h"
 #include "cli/Manifest.h"
 #include "cli/FormatsModule.h"
+#include "cli/HydrographCsv.h"
 #include "cli/Jobs.h"
 #include "cli/Output.h"
 #include "cli/PartFile.h"
 #include "cli/Progress.h"
+#include "cli/ScratchParts.h"
 #include "cli/SeriesRun.h"
 #include "cli/VariantsFile.h"
 #include "files/ProjectInputs.h"
@@ -78,6 +80,57 @@ void WriteBand(OutputFile& file, const model::SeriesResult& result)
         throw OutputError(QStringLiteral("Nie można zapisać pasma"));
 }
 
+// Where a whole series computed in this process goes: its realisations table, and, when given,
+// its hydrographs' long table, its band and its NetCDF file (the path its library writes).
+struct SeriesOutputs {
+    QIODevice* realisations = nullptr;
+    QIODevice* hydrographsCsv = nullptr;
+    OutputFile* band = nullptr;
+    QString netcdf;
+};
+
+// The series `identity` into its outputs. The hydrographs the band and the NetCDF file need go
+// to scratch parts first; once the series is done, the band is computed from them and the
+// NetCDF file made from them, as a merge makes them from shards (its time axis the longest
+// hydrograph, its history the command line `a`).
+RangeOutcome RunWholeSeries(const model::ComputationInputs& inputs, const QString& project,
+                            const RangeIdentity& identity, const SeriesOutputs& out, const Arguments& a)
+{
+    const PartOrigin origin{project, inputs};
+    QTemporaryDir scratch;
+    std::optional<ScratchParts> parts;
+    if (out.band || !out.netcdf.isEmpty()) {
+        if (!scratch.isValid())
+            throw OutputError(QStringLiteral("Nie można utworzyć katalogu tymczasowego"));
+        parts.emplace(scratch.path(), identity, origin);
+    }
+    std::optional<HydrographCsvWriter> table;
+    if (out.hydrographsCsv)
+        table.emplace(*out.hydrographsCsv, identity.first);
+
+    SummaryStream summary(*out.realisations);
+    summary.Header();
+    WriterFan hydrographs({parts ? &*parts : nullptr, table ? &*table : nullptr});
+    ProgressBar bar(identity.count, ProgressWanted(a.quiet));
+    const RangeOutcome outcome = RunRange(inputs, identity.seed, identity.first, identity.count, &summary, &hydrographs,
+                                          [&bar](std::int64_t done) { bar.Update(done); });
+    hydrographs.Close();
+    summary.Close();
+    if (parts) {
+        const std::vector<std::unique_ptr<SeriesPartReader>> readers = parts->Open();
+        const model::SeriesResult series = out.band ? SeriesOfParts(readers) : SummariesOfParts(readers);
+        if (out.band)
+            WriteBand(*out.band, series);
+        if (!out.netcdf.isEmpty()) {
+            const std::unique_ptr<SeriesPartWriter> writer =
+                CreateHydrographFile(out.netcdf, identity, origin, {LongestStored(readers), HistoryLine(a)});
+            CopyParts(readers, series, *writer);
+            writer->Close();
+        }
+    }
+    return outcome;
+}
+
 int RunSeries(const Arguments& a)
 {
     const QString& project = a.operands.front();
@@ -87,78 +140,33 @@ int RunSeries(const Arguments& a)
 
     // Every output under a temporary name until the whole series is written.
     OutputFile summaryFile(a.out);
+    SeriesOutputs out{&summaryFile.Device()};
     std::optional<OutputFile> bandFile;
     if (!a.band.isEmpty())
-        bandFile.emplace(a.band);
+        out.band = &bandFile.emplace(a.band);
     std::optional<StagedFile> hydrographFile;
-    QTemporaryDir scratch;  // the hydrographs the band needs when no file is asked for
-    QString ncPath;
-    if (!a.hydrographs.isEmpty()) {
-        hydrographFile.emplace(a.hydrographs);
-        ncPath = hydrographFile->TemporaryPath();
-    } else if (bandFile) {
-        if (!scratch.isValid())
-            throw OutputError(QStringLiteral("Nie można utworzyć katalogu tymczasowego"));
-        ncPath = scratch.filePath(kHydrographsFileName);
-    }
+    if (!a.hydrographs.isEmpty())
+        out.netcdf = hydrographFile.emplace(a.hydrographs).TemporaryPath();
+    std::optional<OutputFile> tableFile;
+    if (!a.hydrographsCsv.isEmpty())
+        out.hydrographsCsv = &tableFile.emplace(a.hydrographsCsv).Device();
 
-    SummaryStream summary(summaryFile.Device());
-    summary.Header();
-    std::unique_ptr<SeriesPartWriter> writer;
-    if (!ncPath.isEmpty())
-        writer =
-            CreateHydrographFile(ncPath, RangeIdentity{seed, 0, n, n, InputsFingerprint(inputs)}, {project, inputs});
-    ProgressBar bar(n, ProgressWanted(a.quiet));
-    const RangeOutcome outcome =
-        RunRange(inputs, seed, 0, n, &summary, writer.get(), [&bar](std::int64_t done) { bar.Update(done); });
-    if (writer)
-        writer->Close();
-    if (bandFile) {
-        std::vector<std::unique_ptr<SeriesPartReader>> parts;
-        parts.push_back(OpenHydrographFile(ncPath));
-        WriteBand(*bandFile, SeriesOfParts(parts));
-    }
-    summary.Close();
+    const RangeOutcome outcome = RunWholeSeries(inputs, project, {seed, 0, n, n, InputsFingerprint(inputs)}, out, a);
     summaryFile.Commit();
     if (hydrographFile)
         hydrographFile->Commit();
+    if (tableFile)
+        tableFile->Commit();
     if (bandFile)
         bandFile->Commit();
     ReportFailures(outcome.failed, n, outcome.firstFailureIndex, outcome.firstFailure);
     return kExitOk;
 }
 
-// ---- Results folders: a shard, a series of a manifest line
+// ---- A shard: a range of a series into a results folder
 
-// Realisations [first, first + count) into a results folder's table and hydrographs. A whole
-// series (`withBand`) gets its NetCDF file and its band; a shard its part file, written by the
-// program alone, so that it needs no library loaded to start.
-RangeOutcome RunIntoFolder(const model::ComputationInputs& inputs, const QString& project,
-                           const RangeIdentity& identity, StagedFolder& folder, bool withBand, bool quiet)
-{
-    OutputFile summaryFile(folder.File(kRealisationsFileName));
-    SummaryStream summary(summaryFile.Device());
-    summary.Header();
-    const QString partPath = folder.File(withBand ? kHydrographsFileName : kPartFileName);
-    const std::unique_ptr<SeriesPartWriter> writer = withBand
-                                                         ? CreateHydrographFile(partPath, identity, {project, inputs})
-                                                         : CreatePartFile(partPath, identity, {project, inputs});
-    ProgressBar bar(identity.count, ProgressWanted(quiet));
-    const RangeOutcome outcome = RunRange(inputs, identity.seed, identity.first, identity.count, &summary, writer.get(),
-                                          [&bar](std::int64_t done) { bar.Update(done); });
-    writer->Close();
-    summary.Close();
-    summaryFile.Commit();
-    if (withBand) {
-        std::vector<std::unique_ptr<SeriesPartReader>> parts;
-        parts.push_back(OpenHydrographFile(partPath));
-        OutputFile bandFile(folder.File(kBandFileName));
-        WriteBand(bandFile, SeriesOfParts(parts));
-        bandFile.Commit();
-    }
-    return outcome;
-}
-
+// Realisations [first, first + count) into the folder's table and part file, written by the
+// program alone, so that a shard needs no library loaded to start.
 int RunShard(const Arguments& a)
 {
     CheckResultsFolder(a.out);
@@ -172,7 +180,8 @@ int RunShard(const Arguments& a)
 
 int RunMerge(const Arguments& a)
 {
-    const model::SeriesResult result = MergeIntoFolder(a.operands, a.out, a.partial);
+    const model::SeriesResult result =
+        MergeIntoFolder(a.operands, a.out, a.partial, {HistoryLine(a), a.hydrographsCsvInFolders});
     ReportFailures(result.failed, result.requested, result.firstFailureIndex, result.firstFailure);
     return kExitOk;
 }
@@ -183,7 +192,17 @@ RangeOutcome ShardIntoFolder(const model::ComputationInputs& inputs, const QStri
                              const RangeIdentity& identity, const QString& out, bool quiet)
 {
     StagedFolder folder(out);
-    const RangeOutcome outcome = RunIntoFolder(inputs, project, identity, folder, false, quiet);
+    OutputFile summaryFile(folder.File(kRealisationsFileName));
+    SummaryStream summary(summaryFile.Device());
+    summary.Header();
+    const std::unique_ptr<SeriesPartWriter> writer =
+        CreatePartFile(folder.File(kPartFileName), identity, {project, inputs});
+    ProgressBar bar(identity.count, ProgressWanted(quiet));
+    const RangeOutcome outcome = RunRange(inputs, identity.seed, identity.first, identity.count, &summary, writer.get(),
+                                          [&bar](std::int64_t done) { bar.Update(done); });
+    writer->Close();
+    summary.Close();
+    summaryFile.Commit();
     folder.Commit();
     return outcome;
 }
@@ -192,8 +211,10 @@ RangeOutcome ShardIntoFolder(const model::ComputationInputs& inputs, const QStri
 
 // The parts, every one read and checked whole before anything is written; a whole series
 // gets its table, band and hydrographs, a partial merge (--partial) the table and the
-// hydrographs of its range, a part of a later merge.
-model::SeriesResult MergeIntoFolder(const QStringList& paths, const QString& out, bool partial)
+// hydrographs of its range, a part of a later merge; either gets the long table of the
+// hydrographs when asked.
+model::SeriesResult MergeIntoFolder(const QStringList& paths, const QString& out, bool partial,
+                                    const MergeExtras& extras)
 {
     CheckResultsFolder(out);
     const std::vector<std::unique_ptr<SeriesPartReader>> parts =
@@ -217,10 +238,19 @@ model::SeriesResult MergeIntoFolder(const QStringList& paths, const QString& out
     // The hydrographs of the range: the merged folder is a part of the series in turn.
     const RangeIdentity whole{result.seed, head.first, static_cast<std::int64_t>(result.realisations.size()),
                               head.series, head.fingerprint};
-    const std::unique_ptr<SeriesPartWriter> writer =
-        CreateHydrographFile(folder.File(kHydrographsFileName), whole, parts.front()->Origin());
-    CopyParts(parts, result, *writer);
-    writer->Close();
+    const std::unique_ptr<SeriesPartWriter> writer = CreateHydrographFile(
+        folder.File(kHydrographsFileName), whole, parts.front()->Origin(), {LongestStored(parts), extras.history});
+    std::optional<OutputFile> tableFile;
+    std::optional<HydrographCsvWriter> table;
+    if (extras.hydrographsCsv) {
+        tableFile.emplace(folder.File(kHydrographsCsvFileName));
+        table.emplace(tableFile->Device(), whole.first);
+    }
+    WriterFan hydrographs({writer.get(), table ? &*table : nullptr});
+    CopyParts(parts, result, hydrographs);
+    hydrographs.Close();
+    if (tableFile)
+        tableFile->Commit();
     folder.Commit();
     return result;
 }
@@ -257,7 +287,17 @@ int RunManifest(const Arguments& a)
             }
             const RangeIdentity identity{seed, 0, line.count, line.count, InputsFingerprint(inputs)};
             StagedFolder folder(folderPath);
-            const RangeOutcome outcome = RunIntoFolder(inputs, line.project, identity, folder, true, a.quiet);
+            OutputFile summaryFile(folder.File(kRealisationsFileName));
+            OutputFile bandFile(folder.File(kBandFileName));
+            SeriesOutputs out{&summaryFile.Device(), nullptr, &bandFile, folder.File(kHydrographsFileName)};
+            std::optional<OutputFile> tableFile;
+            if (a.hydrographsCsvInFolders)
+                out.hydrographsCsv = &tableFile.emplace(folder.File(kHydrographsCsvFileName)).Device();
+            const RangeOutcome outcome = RunWholeSeries(inputs, line.project, identity, out, a);
+            summaryFile.Commit();
+            bandFile.Commit();
+            if (tableFile)
+                tableFile->Commit();
             folder.Commit();
             ReportFailures(outcome.failed, line.count, outcome.firstFailureIndex, outcome.firstFailure);
         } catch (const OutputError& e) {

@@ -34,8 +34,15 @@ int SayingErrors(const std::function<int()>& work, const std::function<QString(c
 // folder `out` (realizacje.csv, hydrogramy.bin), put in place whole.
 RangeOutcome ShardIntoFolder(const model::ComputationInputs& inputs, const QString& project,
                              const RangeIdentity& identity, const QString& out, bool quiet);
+// What a merge writes beside the merged files: the history line of its NetCDF file, and the
+// long table of the hydrographs (hydrogramy.csv) when asked.
+struct MergeExtras {
+    QString history;
+    bool hydrographsCsv = false;
+};
 // The parts at `paths` (a whole series, or with `partial` any contiguous range of one) merged
 // into the results folder `out`; every part is read and checked before anything is written.
-model::SeriesResult MergeIntoFolder(const QStringList& paths, const QString& out, bool partial);
+model::SeriesResult MergeIntoFolder(const QStringList& paths, const QString& out, bool partial,
+                                    const MergeExtras& extras);
 
 }  // namespace moravel::cli

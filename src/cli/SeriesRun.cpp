@@ -74,6 +74,8 @@ RangeOutcome RunRange(const model::ComputationInputs& inputs, std::uint64_t seed
             if (outcome.failed++ == 0) {
                 outcome.firstFailureIndex = index;
                 outcome.firstFailure = e.text();
+                if (hydrographs)
+                    hydrographs->SetFirstFailure(index, e.text());
             }
         }
         if (summary)
@@ -83,8 +85,6 @@ RangeOutcome RunRange(const model::ComputationInputs& inputs, std::uint64_t seed
         if (progress)
             progress(k + 1);
     }
-    if (hydrographs && outcome.failed > 0)
-        hydrographs->SetFirstFailure(outcome.firstFailureIndex, outcome.firstFailure);
     return outcome;
 }
 
@@ -303,10 +303,17 @@ model::SeriesResult SeriesOfParts(const std::vector<std::unique_ptr<SeriesPartRe
     return result;
 }
 
+int LongestStored(const std::vector<std::unique_ptr<SeriesPartReader>>& parts)
+{
+    int longest = 0;
+    for (const auto& part : parts)
+        longest = std::max(longest, part->TimeLength());
+    return longest;
+}
+
 void CopyParts(const std::vector<std::unique_ptr<SeriesPartReader>>& parts, const model::SeriesResult& series,
                SeriesPartWriter& writer)
 {
-    constexpr std::int64_t kRows = 1024;
     std::vector<float> rows;
     const std::int64_t base = parts.empty() ? 0 : parts.front()->Identity().first;
     for (const auto& part : parts) {
@@ -314,8 +321,10 @@ void CopyParts(const std::vector<std::unique_ptr<SeriesPartReader>>& parts, cons
         const std::int64_t count = part->Identity().count;
         const int hours = part->TimeLength();
         const std::vector<int> lengths = part->Lengths();
-        for (std::int64_t r0 = 0; r0 < count; r0 += kRows) {
-            const std::int64_t n = std::min(kRows, count - r0);
+        const std::int64_t rowsAtOnce = static_cast<std::int64_t>(std::clamp<std::size_t>(
+            kMergeBandBudgetBytes / (sizeof(float) * static_cast<std::size_t>(std::max(hours, 1))), 1, 1024));
+        for (std::int64_t r0 = 0; r0 < count; r0 += rowsAtOnce) {
+            const std::int64_t n = std::min(rowsAtOnce, count - r0);
             rows.resize(static_cast<std::size_t>(n) * static_cast<std::size_t>(std::max(hours, 0)));
             if (hours > 0)
                 part->ReadBlock(r0, n, 1, hours, lengths, rows.data());

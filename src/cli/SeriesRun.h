@@ -47,7 +47,8 @@ struct RangeOutcome {
 };
 
 // Realisations [first, first + count) of the series `seed`, in order, on the calling thread;
-// each into the table and the hydrograph file when given. The writer's first failure is set.
+// each into the table and the hydrograph file when given. The writer's first failure is set
+// when it happens, before that realisation is added.
 RangeOutcome RunRange(const model::ComputationInputs& inputs, std::uint64_t seed, std::int64_t first,
                       std::int64_t count, SummaryStream* summary, SeriesPartWriter* hydrographs,
                       const ProgressCallback& progress = {});
@@ -90,8 +91,13 @@ model::SeriesResult SummariesOfParts(const std::vector<std::unique_ptr<SeriesPar
 model::SeriesResult SeriesOfParts(const std::vector<std::unique_ptr<SeriesPartReader>>& parts,
                                   std::size_t bandBudget = kMergeBandBudgetBytes);
 
+// The hours of the longest hydrograph the parts store: the time axis of their NetCDF file.
+int LongestStored(const std::vector<std::unique_ptr<SeriesPartReader>>& parts);
+
 // Every realisation of the parts, in order, into `writer` (a file of their whole range), with
-// the first failure; `series` holds their summaries as SummariesOfParts gives them.
+// the first failure; `series` holds their summaries as SummariesOfParts gives them. The parts
+// are read as many realisations at a time as fit kMergeBandBudgetBytes with their longest
+// hydrograph (at least one).
 void CopyParts(const std::vector<std::unique_ptr<SeriesPartReader>>& parts, const model::SeriesResult& series,
                SeriesPartWriter& writer);
 

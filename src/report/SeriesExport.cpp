@@ -91,6 +91,30 @@ void AppendSeriesRealisationLine(QByteArray& out, int number, const model::Reali
     }
 }
 
+QStringList HydrographsLongHeader()
+{
+    return {QStringLiteral("realisation"), QStringLiteral("hour"), QStringLiteral("discharge")};
+}
+
+void AppendHydrographLongLines(QByteArray& out, std::int64_t index, const float* discharge, int count, int firstHour)
+{
+    // The index's text and comma once, then each hour's line after it.
+    char head[32];
+    char* const headEnd = std::to_chars(head, head + sizeof head - 1, index).ptr;
+    *headEnd = ',';
+    const qsizetype headSize = headEnd + 1 - head;
+    char buffer[64];
+    char* const end = buffer + sizeof buffer;
+    for (int h = 0; h < count; ++h) {
+        char* at = std::to_chars(buffer, end, firstHour + h).ptr;
+        *at++ = ',';
+        at = std::to_chars(at, end, discharge[h]).ptr;
+        *at++ = '\r';
+        *at++ = '\n';
+        out.append(head, headSize).append(buffer, at - buffer);
+    }
+}
+
 CsvTable SeriesRealisationsCsv(const model::SeriesResult& result, QChar decimalSeparator)
 {
     CsvTable table(decimalSeparator);

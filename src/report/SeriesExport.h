@@ -6,6 +6,8 @@
 #include <QChar>
 #include <QString>
 
+#include <cstdint>
+
 #include "model/Series.h"
 #include "report/Csv.h"
 
@@ -30,6 +32,16 @@ QStringList SeriesRealisationRow(int number, const model::RealisationSummary& r,
 // to `out` in UTF-8 without building its texts, for a table of millions of rows streamed: the
 // bytes of CsvLine(SeriesRealisationRow(number, r, '.'), ',').
 void AppendSeriesRealisationLine(QByteArray& out, int number, const model::RealisationSummary& r);
+
+// Every realisation's hydrograph as one long table for programs (moravel-run
+// --hydrographs-csv), a row per hour: the realisation's index in the series (from 0), the hour
+// (the end of the hour from the storm's start) and the exact single-precision discharge. The
+// header, and the rows of realisation `index` at hours firstHour..firstHour + count - 1
+// (discharge[0..count)) appended to `out` as AppendSeriesRealisationLine appends its row: the
+// bytes of CsvLine({index, hour, FormatShortestFloat(discharge, '.')}, ',') for each hour.
+QStringList HydrographsLongHeader();
+void AppendHydrographLongLines(QByteArray& out, std::int64_t index, const float* discharge, int count,
+                               int firstHour = 1);
 
 CsvTable SeriesBandCsv(const model::SeriesResult& result, QChar decimalSeparator);
 CsvTable SeriesRealisationsCsv(const model::SeriesResult& result, QChar decimalSeparator);

@@ -15,6 +15,7 @@
 #include <QSet>
 
 #include <csignal>
+#include <string_view>
 #include <QTemporaryDir>
 
 #include "CliProcess.h"
@@ -80,6 +81,9 @@ void ExpectSameHydrographs(const QString& a, const QString& b)
     for (int k = 0; k < na; ++k) {
         char name[NC_MAX_NAME + 1] = {};
         nc_inq_attname(fa, NC_GLOBAL, k, name);
+        // When and by which command each file was written.
+        if (std::string_view(name) == "history")
+            continue;
         nc_type ta = 0, tb = 0;
         std::size_t la = 0, lb = 0, size = 0;
         ASSERT_EQ(nc_inq_att(fb, NC_GLOBAL, name, &tb, &lb), NC_NOERR) << name;
@@ -376,7 +380,7 @@ TEST_F(SeriesTest, TheHydrographFileReadsBackThroughTheLibraryWithItsConventions
         nc_get_var1_float(nc.id, nc.Var("peak_discharge"), at, &peak);
         nc_get_var1_double(nc.id, nc.Var("outflow_volume"), at, &volume);
         EXPECT_EQ(length, r.length);
-        EXPECT_EQ(number, k + 1);
+        EXPECT_EQ(number, k);
         EXPECT_EQ(peak, r.peak);
         EXPECT_EQ(volume, r.volume);
         longest = std::max(longest, static_cast<std::size_t>(r.length));
@@ -645,6 +649,27 @@ TEST(CommandLine, ErrorsNameTheFileExitWithTheirCodeAndLeaveNothingHalfWritten)
          "nie mogą przekraczać 2147483647",
          path("d")},
         {"a band without a series", {ex, "--band", path("b.csv")}, 2, "dotyczą serii", path("b.csv")},
+        {"a long table without a series",
+         {ex, "--hydrographs-csv", path("h.csv")},
+         2,
+         "Opcja --hydrographs-csv dotyczy serii (--series N)",
+         path("h.csv")},
+        {"a shard's long table",
+         {ex, "--seed", "1", "--series", "10", "--first", "0", "--count", "5", "--out", path("d"), "--hydrographs-csv",
+          path("h.csv")},
+         2,
+         "'merge --hydrographs-csv'",
+         path("d")},
+        {"a long table that can't be written",
+         {ex, "--separator", ",", "--series", "5", "--out", path("s.csv"), "--hydrographs-csv", path("no/h.csv")},
+         3,
+         "Nie można utworzyć pliku " + path("no/h.csv"),
+         path("s.csv")},
+        {"a file name to merge's long table",
+         {"merge", path("d"), "--hydrographs-csv=" + path("h.csv"), "--out", path("m")},
+         2,
+         "Opcja --hydrographs-csv nie przyjmuje wartości",
+         path("m")},
         {"a merge without an output", {"merge", path("d")}, 2, "(--out)", {}},
         {"an output in a missing folder",
          {ex, "--separator", ",", "--out", path("no/x.csv")},

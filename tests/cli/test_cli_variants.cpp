@@ -112,8 +112,8 @@ TEST_F(VariantsTest, FaultsOfTheFileAndTheCommandLineAreNamedWithTheirExitCodes)
         {"a NUL in a project's name, refused and shown escaped",
          {"--variants", Path("nul.txt"), "--count", "5", "--separator", ","},
          1,
-         Path("nul.txt") + ", wiersz 2: " + Path("wi\\0der.kpr") + ": Nazwa pliku nie może zawierać znaku NUL: " +
-             Path("wi\\0der.kpr")},
+         Path("nul.txt") + ", wiersz 2: " + Path("wi\\0der.kpr") +
+             ": Nazwa pliku nie może zawierać znaku NUL: " + Path("wi\\0der.kpr")},
         {"one variant", {"--variants", Path("jeden.txt"), "--count", "5"}, 1, "wymaga od 2 do 8 wariantów"},
         {"nine variants",
          {"--variants", Path("dziewiec.txt"), "--count", "5"},
@@ -128,6 +128,10 @@ TEST_F(VariantsTest, FaultsOfTheFileAndTheCommandLineAreNamedWithTheirExitCodes)
         {"a count above the window's", {"--variants", file, "--count", "100001"}, 2, "najwyżej 100000"},
         {"a project besides the file", {kProject, "--variants", file, "--count", "5"}, 2, "z pliku wariantów"},
         {"a series option", {"--variants", file, "--count", "5", "--series", "5"}, 2, "nie łączy się z --variants"},
+        {"a long table of hydrographs",
+         {"--variants", file, "--count", "5", "--hydrographs-csv", Path("h.csv")},
+         2,
+         "Opcji --hydrographs-csv nie łączy się z --variants"},
         {"a workbook without variants", {kProject, "--xlsx", Path("x.xlsx")}, 2, "--xlsx dotyczy"},
         {"a workbook that can't be written",
          {"--variants", file, "--count", "5", "--seed", "1", "--separator", ",", "--out", Path("v.csv"), "--xlsx",

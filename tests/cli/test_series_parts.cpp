@@ -19,6 +19,7 @@
 
 #include "cli/FormatsModule.h"
 #include "cli/PartFile.h"
+#include "cli/ScratchParts.h"
 #include "cli/SeriesRun.h"
 #include "model/Series.h"
 
@@ -57,13 +58,15 @@ void ExpectRefused(const QString& path, const char* message)
 constexpr double kVolume = 123456.789;
 constexpr float kHour1 = 1.625f, kPeak = 2.875f;
 
-// Realisations 7 and 8 of a series of 9: one computed (2 hours), one failed.
+// Realisations 7 and 8 of a series of 9: one computed (2 hours), one failed. The NetCDF file's
+// values stored as they are, not deflated, so that a test finds their bytes in the file.
 QString WriteSmallPart(const QString& path, bool shard)
 {
     const model::ComputationInputs inputs = examples::ZlewniaSeriesInputs();
     const RangeIdentity identity{5, 7, 2, 9, InputsFingerprint(inputs)};
     const PartOrigin origin{QStringLiteral("zlewnia.kpr"), inputs};
-    const auto writer = shard ? CreatePartFile(path, identity, origin) : CreateHydrographFile(path, identity, origin);
+    const auto writer = shard ? CreatePartFile(path, identity, origin)
+                              : CreateHydrographFile(path, identity, origin, {2, QStringLiteral("test"), 0});
     const float discharge[] = {kHour1, kPeak};
     writer->AddHours({true, kPeak, 2, kVolume}, discharge, 2);
     writer->AddHours({}, nullptr, 0);
@@ -125,16 +128,25 @@ TEST(SeriesOfParts, EqualsTheSeriesWindowsSeriesWithFailuresAndSmallHourBlocks)
         const QString fingerprint = InputsFingerprint(c.inputs);
         std::int64_t failed = 0;
         for (int p = 2; p >= 0; --p) {
-            // Parts 0 and 2 as shards write them, part 1 as a merge or a series does.
-            const bool shard = p % 2 == 0;
-            const QString path = dir.filePath(QStringLiteral("%1.%2").arg(p).arg(shard ? "bin" : "nc"));
+            // Parts 0 and 2 as shards write them, part 1 as a merge or a series does: its part
+            // file made into a NetCDF file.
+            const QString path = dir.filePath(QStringLiteral("%1.bin").arg(p));
             const RangeIdentity identity{kSeed, bounds[p], bounds[p + 1] - bounds[p], 200, fingerprint};
             const PartOrigin origin{QStringLiteral("test"), c.inputs};
-            const auto writer =
-                shard ? CreatePartFile(path, identity, origin) : CreateHydrographFile(path, identity, origin);
+            const auto writer = CreatePartFile(path, identity, origin);
             failed += RunRange(c.inputs, kSeed, bounds[p], bounds[p + 1] - bounds[p], nullptr, writer.get()).failed;
             writer->Close();
-            paths << path;
+            if (p % 2 == 0) {
+                paths << path;
+                continue;
+            }
+            std::vector<std::unique_ptr<SeriesPartReader>> part;
+            part.push_back(OpenPartFile(path));
+            const QString nc = dir.filePath(QStringLiteral("%1.nc").arg(p));
+            const auto file = CreateHydrographFile(nc, identity, origin, {LongestStored(part), QStringLiteral("test")});
+            CopyParts(part, SummariesOfParts(part), *file);
+            file->Close();
+            paths << nc;
         }
         const model::SeriesResult got = SeriesOfParts(OpenSeriesParts(paths), c.bandBudget);
         const model::SeriesResult want = model::RunSeries(c.inputs, 200, kSeed, 2);
@@ -185,8 +197,8 @@ TEST(SeriesParts, KeepTheirOriginAndRefuseDamagedFiles)
             const QString path = dir.filePath(shard ? "o.bin" : "o.nc");
             const RangeIdentity identity{5, 7, 2, 9, InputsFingerprint(inputs)};
             const PartOrigin origin{QStringLiteral("ścieżka/zlewnia 1.kpr"), inputs};
-            const auto writer =
-                shard ? CreatePartFile(path, identity, origin) : CreateHydrographFile(path, identity, origin);
+            const auto writer = shard ? CreatePartFile(path, identity, origin)
+                                      : CreateHydrographFile(path, identity, origin, {2, QStringLiteral("test")});
             const float discharge[] = {1.5f, 2.5f};
             writer->AddHours({true, 2.5f, 2, 1e5}, discharge, 2);
             writer->AddHours({}, nullptr, 0);
@@ -348,6 +360,61 @@ TEST(SeriesParts, CheckEveryValueAndCountOfASealedFile)
     }
 }
 
+// A range whose every realisation failed has no hours: its NetCDF file's time axis is empty, and
+// it reads back, and merges, as such.
+TEST(SeriesParts, ARangeOfFailedRealisationsOnlyHasNoHours)
+{
+    QTemporaryDir dir;
+    const model::ComputationInputs inputs = examples::ZlewniaSeriesInputs();
+    const RangeIdentity identity{5, 0, 2, 2, InputsFingerprint(inputs)};
+    const auto writer = CreateHydrographFile(dir.filePath("failed.nc"), identity, {QStringLiteral("p"), inputs},
+                                             {0, QStringLiteral("test")});
+    writer->AddHours({}, nullptr, 0);
+    writer->AddHours({}, nullptr, 0);
+    writer->SetFirstFailure(0, QStringLiteral("Błąd zmiennoprzecinkowy"));
+    writer->Close();
+    const auto parts = OpenSeriesParts({dir.filePath("failed.nc")});
+    EXPECT_EQ(parts.front()->TimeLength(), 0);
+    EXPECT_EQ(parts.front()->Lengths(), (std::vector<int>{0, 0}));
+    const model::SeriesResult series = SeriesOfParts(parts);
+    EXPECT_EQ(series.failed, 2);
+    EXPECT_EQ(series.bandHours, 0);
+}
+
+// A series' scratch parts: a part file per kScratchPartRealisations realisations, read back as
+// one range with the failure where it happened (here in the second part, set before the
+// failing realisation is added, as RunRange sets it).
+TEST(SeriesParts, ScratchPartsHoldARangeInPartsOfBoundedSize)
+{
+    QTemporaryDir dir;
+    const model::ComputationInputs inputs = examples::ZlewniaSeriesInputs();
+    const std::int64_t count = kScratchPartRealisations + 10, failing = kScratchPartRealisations + 3;
+    const RangeIdentity identity{5, 100, count, count + 200, InputsFingerprint(inputs)};
+    ScratchParts parts(dir.path(), identity, {QStringLiteral("p"), inputs});
+    const float discharge[] = {1.0f, 2.0f};
+    for (std::int64_t i = 0; i < count; ++i) {
+        if (i == failing) {
+            parts.SetFirstFailure(identity.first + i, QStringLiteral("Błąd zmiennoprzecinkowy"));
+            parts.AddHours({}, nullptr, 0);
+        } else {
+            const int length = i == 7 ? 2 : 1;
+            parts.AddHours({true, discharge[length - 1], length, 1e4}, discharge, length);
+        }
+    }
+    parts.Close();
+    const auto readers = parts.Open();
+    ASSERT_EQ(readers.size(), 2u);
+    EXPECT_EQ(readers[0]->Identity().first, identity.first);
+    EXPECT_EQ(readers[0]->Identity().count, kScratchPartRealisations);
+    EXPECT_EQ(readers[1]->Identity().count, 10);
+    EXPECT_EQ(LongestStored(readers), 2);
+    const model::SeriesResult series = SummariesOfParts(readers);
+    EXPECT_EQ(series.requested, count);
+    EXPECT_EQ(series.failed, 1);
+    EXPECT_EQ(series.firstFailureIndex, identity.first + failing);
+    EXPECT_EQ(series.firstFailure, QStringLiteral("Błąd zmiennoprzecinkowy"));
+}
+
 // A NetCDF file that was not finished (its writer never closed it, or its process was killed)
 // or that claims more realisations than it can hold is refused with the file named.
 TEST(SeriesParts, RefuseUnfinishedAndOversizedNetcdfFiles)
@@ -358,16 +425,19 @@ TEST(SeriesParts, RefuseUnfinishedAndOversizedNetcdfFiles)
     const float discharge[] = {1.0f, 2.0f, 1.0f};
     {
         // Left without Close: the library closes it, without the checksum.
-        const auto writer = CreateHydrographFile(dir.filePath("open.nc"), identity, {QStringLiteral("p"), inputs});
+        const auto writer =
+            CreateHydrographFile(dir.filePath("open.nc"), identity, {QStringLiteral("p"), inputs}, {3, "test"});
         writer->AddHours({true, 2.0f, 2, 1e4}, discharge, 3);
     }
     ExpectRefused(dir.filePath("open.nc"), "plik niedokończony: brak sumy kontrolnej (zapis przerwany przed końcem)");
 
-    // Killed after two blocks of records.
+    // Killed after sixteen blocks of records (a time axis of 2048 hours: chunks of 128
+    // realisations).
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        const auto writer = CreateHydrographFile(dir.filePath("killed.nc"), identity, {QStringLiteral("p"), inputs});
+        const auto writer =
+            CreateHydrographFile(dir.filePath("killed.nc"), identity, {QStringLiteral("p"), inputs}, {2048, "test"});
         for (int i = 0; i < 2048 + 10; ++i)
             writer->AddHours({true, 2.0f, 2, 1e4}, discharge, 3);
         _exit(0);

@@ -32,7 +32,8 @@ void CheckSeriesPartReader(const uint8_t* data, size_t size, Open open)
     }
     const cli::RangeIdentity& id = part->Identity();
     FUZZ_CHECK(id.first >= 0 && id.count >= 0 && id.series >= 1 && id.count <= id.series - id.first);
-    FUZZ_CHECK(static_cast<std::uint64_t>(id.count) <= size);
+    // A deflated NetCDF variable holds up to 1032 times its bytes (deflate's most).
+    FUZZ_CHECK(static_cast<std::uint64_t>(id.count) <= std::uint64_t(size) * 1032);
     FUZZ_CHECK(id.fingerprint == cli::InputsFingerprint(part->Origin().inputs, part->Origin().source));
     const std::vector<int> lengths = part->Lengths();
     FUZZ_CHECK(lengths.size() == static_cast<std::size_t>(id.count));

@@ -44,6 +44,25 @@ inline QByteArray FileBytes(const QString& path)
 }
 
 // Writes a file a test hands to moravel-run (true when written whole).
+// A results file as two runs of the same computation must agree on it: the bytes, but of a
+// NetCDF file its dump (ncdump) without the name and the `history` attribute, which say where,
+// when and by which command the file was written.
+inline QByteArray ComparableBytes(const QString& path)
+{
+    if (!path.endsWith(QLatin1String(".nc")))
+        return FileBytes(path);
+    QProcess dump;
+    dump.start(QStringLiteral("ncdump"), {path});
+    if (!dump.waitForFinished(60000) || dump.exitCode() != 0)
+        return QByteArray("ncdump failed: ") + path.toUtf8();
+    QByteArray kept;
+    const QList<QByteArray> lines = dump.readAllStandardOutput().split('\n');
+    for (qsizetype i = 1; i < lines.size(); ++i)
+        if (!lines[i].contains(":history = "))
+            kept += lines[i] + '\n';
+    return kept;
+}
+
 inline bool WriteFile(const QString& path, const QByteArray& bytes)
 {
     QFile f(path);

@@ -204,6 +204,17 @@ grep -q "Wszystkie projekty planu są policzone i połączone" "$T/again.txt" ||
 [ "$(ls "$P/wynik" | wc -l)" -eq 22 ] || { echo "not every catchment was merged"; exit 1; }
 "$run" manifest "$P/zestawienie.csv" --separator , --out "$T/one" --quiet
 "$run" manifest "$M/projekty.csv" --seed 42 --separator , --out "$T/two" --quiet
-diff -r "$T/one" "$P/wynik"
-diff -r "$T/two" "$P/wynik"
+# The same results: every file byte for byte, but a NetCDF file by its dump without its name and
+# the history attribute, which say when and by which command it was written.
+same_results() {
+  diff -r -x hydrogramy.nc "$1" "$2"
+  for nc in "$1"/*/hydrogramy.nc; do
+    other="$2/${nc#"$1"/}"
+    ncdump "$nc" | sed 1d | grep -v ':history = ' >"$T/a.cdl"
+    ncdump "$other" | sed 1d | grep -v ':history = ' >"$T/b.cdl"
+    cmp "$T/a.cdl" "$T/b.cdl" || { echo "$nc differs from $other"; return 1; }
+  done
+}
+same_results "$T/one" "$P/wynik"
+same_results "$T/two" "$P/wynik"
 echo "every catchment merged on the cluster equals the one-process run"

@@ -54,7 +54,7 @@ std::map<QString, QByteArray> Tree(const QString& folder)
     QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
-        files[QDir(folder).relativeFilePath(path)] = FileBytes(path);
+        files[QDir(folder).relativeFilePath(path)] = ComparableBytes(path);
     }
     return files;
 }

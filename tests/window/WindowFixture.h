@@ -10,6 +10,7 @@
 #include <QTest>
 #include <memory>
 
+#include "TestApplication.h"
 #include "model/LandUse.h"
 #include "model/Random.h"
 #include "model/State.h"
@@ -25,18 +26,6 @@ inline void PrintTo(const QString& text, std::ostream* os)
 }
 
 namespace moravel::window::testing {
-
-// The process's application object, made on first use.
-inline QApplication& App()
-{
-    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))
-        return *app;
-    static int argc = 1;
-    static char name[] = "moravel-tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
 
 // A uniform source with fixed draws, cycling through `values`; it ignores reseeding but
 // counts it.

@@ -2,6 +2,7 @@
 // grid, the sheet tabs, OK and Cancel.
 #include "window/widgets/RangePicker.h"
 #include "test_import_fixtures.h"
+#include "TestApplication.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -16,20 +17,9 @@
 using namespace moravel::import;
 using moravel::window::DialogRangePicker;
 using moravel::window::RangePickerDialog;
+using moravel::window::testing::App;
 
 namespace {
-
-// The GUI tests need one application object for the whole program.
-QApplication& App()
-{
-    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))
-        return *app;
-    static int argc = 1;
-    static char name[] = "test_import";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
-    return *app;
-}
 
 class ImportPicker : public ::testing::Test {
 protected:

@@ -10,6 +10,7 @@
 #include <QTest>
 #include <memory>
 
+#include "TestApplication.h"
 #include "model/LandUse.h"
 #include "model/Random.h"
 #include "model/State.h"

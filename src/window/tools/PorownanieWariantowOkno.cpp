@@ -49,8 +49,6 @@ namespace {
 // Rows the project list and the tables show, on any screen from 1024 x 768 up.
 constexpr int kVisibleRows = 5;
 
-constexpr int kPollMilliseconds = 40;
-constexpr int kStepMilliseconds = 30;
 const QString kCurrentData = QStringLiteral("bieżące dane");
 const QString kCsvFilter = QStringLiteral("Pliki CSV *.csv|*.csv|Wszystkie pliki *.*|*.*");
 
@@ -90,18 +88,77 @@ const QString kAddHint = QStringLiteral(
     "Dodaj co najmniej jeden projekt (.kpr) – przyciskiem albo upuszczając plik na "
     "okno. Pierwszy wariant jest odniesieniem zmian.");
 
+// A comparison as one job: the series of every variant in turn, each on the same count and
+// seed; the bar counts the realisations of them all.
+class ComparisonRun final : public JobPanel::Job {
+public:
+    ComparisonRun(std::vector<model::ComputationInputs> inputs, report::VariantsComparison comparison,
+                  std::function<void(report::VariantsComparison)> show)
+        : inputs_(std::move(inputs)), comparison_(std::move(comparison)), show_(std::move(show))
+    {
+        StartNext();
+    }
+    bool Step(std::chrono::milliseconds slice) override
+    {
+        if (!series_->Step(slice))
+            return false;
+        std::optional<model::SeriesResult> result = series_->Take();
+        if (!result)
+            return true;  // cancelled: the bar stays where the series stopped
+        comparison_.results.push_back(std::move(*result));
+        series_.reset();
+        if (comparison_.results.size() == inputs_.size())
+            return true;
+        StartNext();
+        return false;
+    }
+    int Done() const override
+    {
+        return comparison_.count * static_cast<int>(comparison_.results.size()) + (series_ ? series_->Done() : 0);
+    }
+    void Cancel() override
+    {
+        if (series_)
+            series_->Cancel();
+    }
+    bool End() override
+    {
+        if (comparison_.results.size() < inputs_.size())
+            return false;
+        comparison_.ComputeDifferences();
+        show_(std::move(comparison_));
+        return true;
+    }
+
+private:
+    void StartNext()
+    {
+        series_ = std::make_unique<model::SeriesJob>(inputs_[comparison_.results.size()], comparison_.count,
+                                                     comparison_.seed, model::SeriesWorkerCount());
+    }
+
+    const std::vector<model::ComputationInputs> inputs_;
+    report::VariantsComparison comparison_;  // the results so far
+    std::function<void(report::VariantsComparison)> show_;
+    std::unique_ptr<model::SeriesJob> series_;  // the variant now running
+};
+
 }  // namespace
 
 VariantsWindow::VariantsWindow(ToolHost& owner)
-    : QWidget(&owner.HostWidget(), Qt::Window), owner_(owner), list_(new QTableWidget(0, 2)),
-      add_(new QPushButton(QStringLiteral("Dodaj projekt..."))), remove_(new QPushButton(QStringLiteral("Usuń"))),
-      count_(new QSpinBox), seed_(new QLineEdit), compute_(new QPushButton(QStringLiteral("Licz"))),
-      cancel_(new QPushButton(QStringLiteral("Przerwij"))), progress_(new QProgressBar), status_(new QLabel),
-      rainfallNote_(new QLabel), chart_(new QChartView), spreads_(new QTableWidget), differences_(new QTableWidget),
-      gainNote_(new QLabel), measuredFit_(new QLabel),
+    : QWidget(&owner.HostWidget(), Qt::Window),
+      JobPanelAccess(new JobPanel(
+          *this, QStringLiteral("Warianty"),
+          [this](const std::function<void()>& handler) { return owner_.Guarded(handler); },
+          {QStringLiteral("Porównanie przerwane."),
+           QStringLiteral("Porównanie przerwane; pokazane jest poprzednie, pełne porównanie.")},
+          [this](bool running) { SetRunning(running); })),
+      owner_(owner), list_(new QTableWidget(0, 2)), add_(new QPushButton(QStringLiteral("Dodaj projekt..."))),
+      remove_(new QPushButton(QStringLiteral("Usuń"))), rainfallNote_(new QLabel), chart_(new QChartView),
+      spreads_(new QTableWidget), differences_(new QTableWidget), gainNote_(new QLabel), measuredFit_(new QLabel),
       measured_(new QPushButton(QStringLiteral("Porównaj z pomiarem..."))),
       csv_(new QPushButton(QStringLiteral("Zapisz CSV..."))),
-      workbook_(new QPushButton(QStringLiteral("Zapisz do Excela..."))), poll_(new QTimer(this))
+      workbook_(new QPushButton(QStringLiteral("Zapisz do Excela...")))
 {
     owner.Session().variants = this;
     setObjectName(QStringLiteral("OknoWarianty"));
@@ -114,12 +171,7 @@ VariantsWindow::VariantsWindow(ToolHost& owner)
     list_->setColumnWidth(0, 220);
     list_->setSelectionBehavior(QAbstractItemView::SelectRows);
     ShowRows(*list_, kVisibleRows);
-    count_->setObjectName(QStringLiteral("WariantyLiczba"));
-    seed_->setObjectName(QStringLiteral("WariantyZiarno"));
-    SetUpCountAndSeed(count_, seed_);
-    status_->setObjectName(QStringLiteral("WariantyStan"));
-    status_->setWordWrap(true);
-    status_->setText(kAddHint);
+    Status()->setText(kAddHint);
     rainfallNote_->setObjectName(QStringLiteral("WariantyUwagaOpad"));
     rainfallNote_->setWordWrap(true);
     rainfallNote_->hide();
@@ -141,8 +193,6 @@ VariantsWindow::VariantsWindow(ToolHost& owner)
     chart_->chart()->setTitle(QStringLiteral("Warianty - pasma 5–95 % i mediany"));
     chart_->chart()->setLocalizeNumbers(true);
     chart_->chart()->legend()->setAlignment(Qt::AlignBottom);
-    progress_->setRange(0, 1);
-    progress_->setValue(0);
 
     variants_.push_back({});
     AddRow(kCurrentData, kCurrentData);
@@ -153,14 +203,11 @@ VariantsWindow::VariantsWindow(ToolHost& owner)
     };
     connect(add_, &QPushButton::clicked, this, guarded(&VariantsWindow::DodajClick));
     connect(remove_, &QPushButton::clicked, this, guarded(&VariantsWindow::UsunClick));
-    connect(compute_, &QPushButton::clicked, this, guarded(&VariantsWindow::LiczClick));
-    connect(cancel_, &QPushButton::clicked, this, guarded(&VariantsWindow::PrzerwijClick));
+    connect(ComputeButton(), &QPushButton::clicked, this, guarded(&VariantsWindow::LiczClick));
     connect(csv_, &QPushButton::clicked, this, guarded(&VariantsWindow::CsvClick));
     connect(workbook_, &QPushButton::clicked, this, guarded(&VariantsWindow::ExcelClick));
     connect(measured_, &QPushButton::clicked, this,
             [this] { owner_.Guarded([this] { CompareWithMeasurement(owner_); }); });
-    poll_->setInterval(kPollMilliseconds);
-    connect(poll_, &QTimer::timeout, this, [this] { owner_.Guarded([this] { Poll(); }); });
     SetRunning(false);
     CloseOnEscape(*this);
     FitToolWindow(*this, QSize(1100, 860), owner_.ScreenSize());
@@ -178,15 +225,7 @@ void VariantsWindow::LayOut()
     listRow->addWidget(list_, 1);
     listRow->addLayout(listButtons);
 
-    auto* form = new QHBoxLayout;
-    form->addWidget(new QLabel(QStringLiteral("Liczba realizacji:")));
-    form->addWidget(count_);
-    form->addSpacing(12);
-    form->addWidget(new QLabel(QStringLiteral("Ziarno:")));
-    form->addWidget(seed_, 1);
-    form->addSpacing(12);
-    form->addWidget(compute_);
-    form->addWidget(cancel_);
+    QHBoxLayout* form = jobs_->NewFieldRow();
 
     auto* exportRow = new QHBoxLayout;
     exportRow->addWidget(csv_);
@@ -202,7 +241,7 @@ void VariantsWindow::LayOut()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addLayout(listRow);
     layout->addLayout(form);
-    layout->addWidget(progress_);
+    layout->addWidget(Progress());
     layout->addWidget(rainfallNote_);
     layout->addWidget(chart_, 1);
     layout->addWidget(new QLabel(QStringLiteral("Rozrzut realizacji każdego wariantu:")));
@@ -213,7 +252,7 @@ void VariantsWindow::LayOut()
     layout->addWidget(differences_);
     layout->addWidget(gainNote_);
     layout->addWidget(measuredFit_);
-    layout->addWidget(status_);
+    layout->addWidget(Status());
     auto* scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("WariantyPrzewijanie"));
     scroll->setWidgetResizable(true);
@@ -256,8 +295,8 @@ void VariantsWindow::AddProject(const QString& path)
     model::CheckRealisationRuns(inputs);
     variants_.push_back({path, std::move(inputs)});
     AddRow(QFileInfo(path).completeBaseName(), path);
-    if (status_->text() == kAddHint)
-        status_->clear();
+    if (Status()->text() == kAddHint)
+        Status()->clear();
 }
 
 void VariantsWindow::DodajClick()
@@ -278,7 +317,7 @@ void VariantsWindow::UsunClick()
     variants_.erase(variants_.begin() + row);
     list_->removeRow(row);
     if (variants_.size() == 1 && !result_)
-        status_->setText(kAddHint);
+        Status()->setText(kAddHint);
 }
 
 void VariantsWindow::dragEnterEvent(QDragEnterEvent* event)
@@ -300,92 +339,47 @@ void VariantsWindow::dropEvent(QDropEvent* event)
 
 void VariantsWindow::closeEvent(QCloseEvent* event)
 {
-    if (job_)
-        job_->Cancel();
+    jobs_->Stop();
     QWidget::closeEvent(event);
 }
 
+// The window's own controls as a comparison starts and ends (the panel switches its own).
 void VariantsWindow::SetRunning(bool running)
 {
-    for (QWidget* w : std::initializer_list<QWidget*>{compute_, count_, seed_, add_, remove_, list_})
+    for (QWidget* w : std::initializer_list<QWidget*>{add_, remove_, list_})
         w->setEnabled(!running);
-    cancel_->setEnabled(running);
     csv_->setEnabled(!running && result_.has_value());
     workbook_->setEnabled(!running && result_.has_value());
 }
 
 void VariantsWindow::LiczClick()
 {
-    if (job_)
+    if (Running())
         return;
     if (static_cast<int>(variants_.size()) < model::kMinVariants)
         throw Error(QStringLiteral("Dodaj co najmniej jeden projekt: porównanie wymaga od %1 do %2 wariantów")
                         .arg(model::kMinVariants)
                         .arg(model::kMaxVariants));
-    const std::uint64_t seed = SeedOf(seed_);
+    const std::uint64_t seed = jobs_->Seed();
 
     // Read and checked once, here; the workers get copies.
-    runInputs_.clear();
+    std::vector<model::ComputationInputs> inputs;
     for (const Variant& v : variants_)
-        runInputs_.push_back(v.inputs ? *v.inputs : owner_.ComputationInputsFromControls());
-    running_.emplace();
-    running_->seed = seed;
-    running_->count = count_->value();
-    running_->names = Names();
-    running_->rainfallDiffers = model::RainfallDiffers(runInputs_);
-    progress_->setRange(0, running_->count * static_cast<int>(runInputs_.size()));
-    progress_->setValue(0);
-    status_->setText(
-        QStringLiteral("Liczenie %1 wariantów po %2 realizacji...").arg(runInputs_.size()).arg(running_->count));
-    SetRunning(true);
-    StartNext();
-    poll_->start();
-}
-
-void VariantsWindow::StartNext()
-{
-    const std::size_t k = running_->results.size();
-    job_ =
-        std::make_unique<model::SeriesJob>(runInputs_[k], running_->count, running_->seed, model::SeriesWorkerCount());
-}
-
-void VariantsWindow::PrzerwijClick()
-{
-    if (!job_)
-        return;
-    job_->Cancel();
-    status_->setText(QStringLiteral("Przerywanie..."));
-}
-
-void VariantsWindow::Poll()
-{
-    if (!job_)
-        return;
-    const bool finished = job_->Step(std::chrono::milliseconds(kStepMilliseconds));
-    progress_->setValue(running_->count * static_cast<int>(running_->results.size()) + job_->Done());
-    if (!finished)
-        return;
-    std::optional<model::SeriesResult> result = job_->Take();
-    job_.reset();
-    if (!result) {
-        poll_->stop();
-        running_.reset();
-        status_->setText(result_ ? QStringLiteral("Porównanie przerwane; pokazane jest poprzednie, pełne porównanie.")
-                                 : QStringLiteral("Porównanie przerwane."));
-        SetRunning(false);
-        return;
-    }
-    running_->results.push_back(std::move(*result));
-    if (running_->results.size() < runInputs_.size()) {
-        StartNext();
-        return;
-    }
-    poll_->stop();
-    running_->ComputeDifferences();
-    result_ = std::move(running_);
-    running_.reset();
-    ShowResult();
-    SetRunning(false);
+        inputs.push_back(v.inputs ? *v.inputs : owner_.ComputationInputsFromControls());
+    report::VariantsComparison comparison;
+    comparison.seed = seed;
+    comparison.count = jobs_->Count();
+    comparison.names = Names();
+    comparison.rainfallDiffers = model::RainfallDiffers(inputs);
+    const int variants = static_cast<int>(inputs.size());
+    const QString status =
+        QStringLiteral("Liczenie %1 wariantów po %2 realizacji...").arg(variants).arg(comparison.count);
+    jobs_->Start(comparison.count * variants, status,
+                 std::make_unique<ComparisonRun>(std::move(inputs), std::move(comparison),
+                                                 [this](report::VariantsComparison result) {
+                                                     result_ = std::move(result);
+                                                     ShowResult();
+                                                 }));
 }
 
 void VariantsWindow::ShowResult()
@@ -396,7 +390,7 @@ void VariantsWindow::ShowResult()
     rainfallNote_->setVisible(c.rainfallDiffers);
     rainfallNote_->setText(
         QStringLiteral("Uwaga: warianty różnią się opadem – zmiany obejmują także skutek innego opadu."));
-    status_->setText(report::VariantsNote(c));
+    Status()->setText(report::VariantsNote(c));
     // A measured flood: its points on the new chart, the variants' fit to it.
     if (MeasuredFloodWindow* measured = MeasuredFloodWindow::Find(owner_))
         measured->Refresh();

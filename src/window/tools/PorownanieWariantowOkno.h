@@ -15,34 +15,27 @@
 #include "model/MeasuredHydrograph.h"
 #include "model/Series.h"
 #include "report/VariantsExport.h"
+#include "window/widgets/JobPanel.h"
 #include "window/tools/ToolHost.h"
 
 class QChartView;
 class QLabel;
-class QLineEdit;
-class QProgressBar;
 class QPushButton;
-class QSpinBox;
 class QTableWidget;
-class QTimer;
 
 namespace moravel::window {
 
-class VariantsWindow : public QWidget {
+// The count, the seed, "Licz", "Przerwij", the progress bar, the status line and whether a job
+// runs come from JobPanelAccess.
+class VariantsWindow : public QWidget, public JobPanelAccess {
     Q_OBJECT
 public:
     explicit VariantsWindow(ToolHost& owner);
     ~VariantsWindow() override;
 
     QTableWidget* VariantList() const { return list_; }
-    QSpinBox* CountBox() const { return count_; }
-    QLineEdit* SeedEdit() const { return seed_; }
     QPushButton* AddButton() const { return add_; }
     QPushButton* RemoveButton() const { return remove_; }
-    QPushButton* ComputeButton() const { return compute_; }
-    QPushButton* CancelButton() const { return cancel_; }
-    QProgressBar* Progress() const { return progress_; }
-    QLabel* Status() const { return status_; }
     QLabel* RainfallNote() const { return rainfallNote_; }
     QChartView* BandChart() const { return chart_; }
     QTableWidget* SpreadTable() const { return spreads_; }
@@ -50,7 +43,6 @@ public:
     QPushButton* CsvButton() const { return csv_; }
     QPushButton* WorkbookButton() const { return workbook_; }
     const std::optional<report::VariantsComparison>& Result() const { return result_; }
-    bool Running() const { return job_ != nullptr; }
 
     // Adds the project as a variant named after its file; a project that can't be read gives
     // the message "Plik → Otwórz Projekt" gives and leaves the list as it was.
@@ -67,7 +59,6 @@ public:
     void DodajClick();
     void UsunClick();
     void LiczClick();
-    void PrzerwijClick();
     void CsvClick();
     void ExcelClick();
 
@@ -84,8 +75,6 @@ private:
     void AddRow(const QString& name, const QString& source);
     void LayOut();
     void SetRunning(bool running);
-    void Poll();
-    void StartNext();
     void ShowResult();
     void ShowChart();
     void ShowTables();
@@ -95,12 +84,6 @@ private:
     QTableWidget* list_;
     QPushButton* add_;
     QPushButton* remove_;
-    QSpinBox* count_;
-    QLineEdit* seed_;
-    QPushButton* compute_;
-    QPushButton* cancel_;
-    QProgressBar* progress_;
-    QLabel* status_;
     QLabel* rainfallNote_;
     QChartView* chart_;
     QTableWidget* spreads_;
@@ -110,14 +93,8 @@ private:
     QPushButton* measured_;
     QPushButton* csv_;
     QPushButton* workbook_;
-    QTimer* poll_;
 
     std::vector<Variant> variants_;
-    // The run in progress: the inputs of every variant, the results so far, the job of the
-    // variant now running.
-    std::vector<model::ComputationInputs> runInputs_;
-    std::optional<report::VariantsComparison> running_;
-    std::unique_ptr<model::SeriesJob> job_;
     std::optional<report::VariantsComparison> result_;
 };
 

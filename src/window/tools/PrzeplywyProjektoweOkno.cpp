@@ -45,8 +45,6 @@ namespace moravel::window {
 
 namespace {
 
-constexpr int kPollMilliseconds = 40;
-constexpr int kStepMilliseconds = 30;
 // The tick labels of the probability axis, per cent a year.
 constexpr double kAxisPercents[] = {50, 20, 10, 5, 2, 1, 0.5, 0.2, 0.1};
 
@@ -65,15 +63,20 @@ std::vector<ProbabilityTick> GumbelAxisTicks()
 }
 
 DesignFloodWindow::DesignFloodWindow(ToolHost& owner)
-    : QWidget(&owner.HostWidget(), Qt::Window), owner_(owner),
+    : QWidget(&owner.HostWidget(), Qt::Window),
+      JobPanelAccess(new JobPanel(
+          *this, QStringLiteral("Przeplywy"),
+          [this](const std::function<void()>& handler) { return owner_.Guarded(handler); },
+          {QStringLiteral("Obliczenia przerwane."),
+           QStringLiteral("Obliczenia przerwane; pokazana jest poprzednia, pełna tabela.")},
+          [this](bool running) { SetRunning(running); })),
+      owner_(owner),
       depths_(NewPasteTable(int(std::size(model::kDefaultDesignProbabilities)), {QStringLiteral("p [%]")})),
       durations_(new QLineEdit(QStringLiteral("24"))), duration_(new QSpinBox), critical_(new QCheckBox),
-      shape_(new StormShapeControls), count_(new QSpinBox), seed_(new QLineEdit),
-      compute_(new QPushButton(QStringLiteral("Licz"))), cancel_(new QPushButton(QStringLiteral("Przerwij"))),
-      progress_(new QProgressBar), status_(new QLabel), note_(new QLabel(report::DesignFloodProbabilityNote())),
-      remarks_(new QLabel), table_(new QTableWidget), hydrographChart_(new QChartView),
-      probabilityChart_(new QChartView), csv_(new QPushButton(QStringLiteral("Do CSV..."))),
-      workbook_(new QPushButton(QStringLiteral("Zapisz do Excela..."))), poll_(new QTimer(this))
+      shape_(new StormShapeControls), note_(new QLabel(report::DesignFloodProbabilityNote())), remarks_(new QLabel),
+      table_(new QTableWidget), hydrographChart_(new QChartView), probabilityChart_(new QChartView),
+      csv_(new QPushButton(QStringLiteral("Do CSV..."))),
+      workbook_(new QPushButton(QStringLiteral("Zapisz do Excela...")))
 {
     owner.Session().designFlood = this;
     setObjectName(QStringLiteral("PrzeplywyProjektowe"));
@@ -94,16 +97,6 @@ DesignFloodWindow::DesignFloodWindow(ToolHost& owner)
     duration_->setSuffix(QStringLiteral(" h"));
     critical_->setObjectName(QStringLiteral("PrzeplywyCzasKrytyczny"));
     critical_->setText(QStringLiteral("Czas krytyczny: licz dla każdego czasu trwania z tabeli"));
-    count_->setObjectName(QStringLiteral("PrzeplywyLiczba"));
-    seed_->setObjectName(QStringLiteral("PrzeplywyZiarno"));
-    SetUpCountAndSeed(count_, seed_);
-    compute_->setObjectName(QStringLiteral("PrzeplywyLicz"));
-    cancel_->setObjectName(QStringLiteral("PrzeplywyPrzerwij"));
-    progress_->setObjectName(QStringLiteral("PrzeplywyPostep"));
-    progress_->setRange(0, 1);
-    progress_->setValue(0);
-    status_->setObjectName(QStringLiteral("PrzeplywyStan"));
-    status_->setWordWrap(true);
     note_->setObjectName(QStringLiteral("PrzeplywyUwaga"));
     note_->setWordWrap(true);
     remarks_->setObjectName(QStringLiteral("PrzeplywyUwagiWynikow"));
@@ -141,13 +134,10 @@ DesignFloodWindow::DesignFloodWindow(ToolHost& owner)
     const auto guarded = [this](void (DesignFloodWindow::*handler)()) {
         return [this, handler] { owner_.Guarded([this, handler] { (this->*handler)(); }); };
     };
-    connect(compute_, &QPushButton::clicked, this, guarded(&DesignFloodWindow::LiczClick));
-    connect(cancel_, &QPushButton::clicked, this, guarded(&DesignFloodWindow::PrzerwijClick));
+    connect(ComputeButton(), &QPushButton::clicked, this, guarded(&DesignFloodWindow::LiczClick));
     connect(csv_, &QPushButton::clicked, this, guarded(&DesignFloodWindow::CsvClick));
     connect(workbook_, &QPushButton::clicked, this, guarded(&DesignFloodWindow::ExcelClick));
     connect(durations_, &QLineEdit::editingFinished, this, guarded(&DesignFloodWindow::CzasyTrwaniaChange));
-    poll_->setInterval(kPollMilliseconds);
-    connect(poll_, &QTimer::timeout, this, [this] { Poll(); });
     CzasyTrwaniaChange();
     SetRunning(false);
     CloseOnEscape(*this);
@@ -158,8 +148,7 @@ DesignFloodWindow::~DesignFloodWindow() = default;  // a running job is cancelle
 
 void DesignFloodWindow::closeEvent(QCloseEvent* event)
 {
-    if (job_)
-        job_->Cancel();
+    jobs_->Stop();
     QWidget::closeEvent(event);
 }
 
@@ -170,11 +159,9 @@ void DesignFloodWindow::LayOut()
     fields->addRow(QStringLiteral("Czas trwania opadu:"), duration_);
     fields->addRow(critical_);
     fields->addRow(shape_);
-    fields->addRow(QStringLiteral("Liczba realizacji:"), count_);
-    fields->addRow(QStringLiteral("Ziarno:"), seed_);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(compute_);
-    buttons->addWidget(cancel_);
+    fields->addRow(QStringLiteral("Liczba realizacji:"), CountBox());
+    fields->addRow(QStringLiteral("Ziarno:"), SeedEdit());
+    QHBoxLayout* buttons = jobs_->NewButtonRow();
     auto* left = new QVBoxLayout;
     left->addWidget(new QLabel(QStringLiteral("Wysokość opadu [mm] dla prawdopodobieństwa i czasu trwania:")));
     left->addWidget(depths_, 1);
@@ -190,12 +177,12 @@ void DesignFloodWindow::LayOut()
     exports->addStretch(1);
     exports->addWidget(NewCloseButton(*this));
     auto* right = new QVBoxLayout;
-    right->addWidget(progress_);
+    right->addWidget(Progress());
     right->addWidget(note_);
     right->addLayout(charts, 3);
     right->addWidget(table_, 2);
     right->addWidget(remarks_);
-    right->addWidget(status_);
+    right->addWidget(Status());
     right->addLayout(exports);
 
     auto* layout = new QHBoxLayout(this);
@@ -203,12 +190,11 @@ void DesignFloodWindow::LayOut()
     layout->addLayout(right, 3);
 }
 
+// The window's own controls as a table starts and ends (the panel switches its own).
 void DesignFloodWindow::SetRunning(bool running)
 {
-    for (QWidget* w :
-         std::initializer_list<QWidget*>{compute_, count_, seed_, depths_, durations_, duration_, critical_, shape_})
+    for (QWidget* w : std::initializer_list<QWidget*>{depths_, durations_, duration_, critical_, shape_})
         w->setEnabled(!running);
-    cancel_->setEnabled(running);
     csv_->setEnabled(!running && result_.has_value());
     workbook_->setEnabled(!running && result_.has_value());
 }
@@ -309,9 +295,9 @@ report::DesignFloodDescription DesignFloodWindow::Description() const
 
 void DesignFloodWindow::LiczClick()
 {
-    if (job_)
+    if (Running())
         return;
-    const std::uint64_t seed = SeedOf(seed_);
+    const std::uint64_t seed = jobs_->Seed();
     report::DesignFloodDescription description = Description();
     std::vector<model::DesignFloodCase> cases = CasesFromControls(&description);
     pending_ = std::move(description);
@@ -319,43 +305,15 @@ void DesignFloodWindow::LiczClick()
     pending_.area =
         text::ExportNumberText(cases.front().inputs.landUse.area, owner_.DecimalSeparator(), owner_.DecimalSeparator());
     pending_.curveNumber = cases.front().inputs.landUse.curveNumber;
-    const int count = count_->value();
-    job_ = std::make_unique<model::DesignFloodJob>(std::move(cases), count, seed, model::SeriesWorkerCount());
-    progress_->setRange(0, job_->Total());
-    progress_->setValue(0);
-    status_->setText(QStringLiteral("Liczenie %1 realizacji...").arg(job_->Total()));
-    SetRunning(true);
-    poll_->start();
-}
-
-void DesignFloodWindow::PrzerwijClick()
-{
-    if (!job_)
-        return;
-    job_->Cancel();
-    status_->setText(QStringLiteral("Przerywanie..."));
-}
-
-void DesignFloodWindow::Poll()
-{
-    if (!job_)
-        return;
-    const bool finished = job_->Step(std::chrono::milliseconds(kStepMilliseconds));
-    progress_->setValue(job_->Done());
-    if (!finished)
-        return;
-    poll_->stop();
-    std::optional<model::DesignFloodResult> result = job_->Take();
-    job_.reset();
-    if (result) {
-        result_ = std::move(result);
-        description_ = pending_;
-        ShowResult();
-    } else {
-        status_->setText(result_ ? QStringLiteral("Obliczenia przerwane; pokazana jest poprzednia, pełna tabela.")
-                                 : QStringLiteral("Obliczenia przerwane."));
-    }
-    SetRunning(false);
+    auto job =
+        std::make_unique<model::DesignFloodJob>(std::move(cases), jobs_->Count(), seed, model::SeriesWorkerCount());
+    const int total = job->Total();
+    jobs_->Start(total, QStringLiteral("Liczenie %1 realizacji...").arg(total),
+                 RunOf(std::move(job), [this](model::DesignFloodResult result) {
+                     result_ = std::move(result);
+                     description_ = pending_;
+                     ShowResult();
+                 }));
 }
 
 void DesignFloodWindow::ShowResult()
@@ -370,11 +328,11 @@ void DesignFloodWindow::ShowResult()
     int failed = 0;
     for (const model::DesignFloodRow& r : result_->rows)
         failed += r.failed;
-    status_->setText(QStringLiteral("Policzono %1 burz po %2 realizacji (ziarno %3). Nieudane realizacje: %4.")
-                         .arg(result_->rows.size())
-                         .arg(result_->realisations)
-                         .arg(QString::number(result_->seed))
-                         .arg(failed));
+    Status()->setText(QStringLiteral("Policzono %1 burz po %2 realizacji (ziarno %3). Nieudane realizacje: %4.")
+                          .arg(result_->rows.size())
+                          .arg(result_->realisations)
+                          .arg(QString::number(result_->seed))
+                          .arg(failed));
 }
 
 void DesignFloodWindow::ShowTable()

@@ -13,6 +13,7 @@
 
 #include "model/DesignFlood.h"
 #include "report/DesignFloodExport.h"
+#include "window/widgets/JobPanel.h"
 #include "window/widgets/Seams.h"
 #include "window/tools/ToolHost.h"
 
@@ -20,17 +21,17 @@ class QChartView;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
-class QProgressBar;
 class QPushButton;
 class QSpinBox;
 class QTableWidget;
-class QTimer;
 
 namespace moravel::window {
 
 class StormShapeControls;
 
-class DesignFloodWindow : public QWidget {
+// The count, the seed, "Licz", "Przerwij", the progress bar, the status line and whether a job
+// runs come from JobPanelAccess.
+class DesignFloodWindow : public QWidget, public JobPanelAccess {
     Q_OBJECT
 public:
     explicit DesignFloodWindow(ToolHost& owner);
@@ -43,12 +44,6 @@ public:
     QSpinBox* DurationBox() const { return duration_; }
     QCheckBox* CriticalBox() const { return critical_; }
     StormShapeControls* Shape() const { return shape_; }
-    QSpinBox* CountBox() const { return count_; }
-    QLineEdit* SeedEdit() const { return seed_; }
-    QPushButton* ComputeButton() const { return compute_; }
-    QPushButton* CancelButton() const { return cancel_; }
-    QProgressBar* Progress() const { return progress_; }
-    QLabel* Status() const { return status_; }
     QLabel* Note() const { return note_; }
     // What the last table's figures say beyond themselves (a critical duration at the end of
     // the table, durations that can't be told apart); empty and hidden when nothing.
@@ -59,7 +54,6 @@ public:
     QPushButton* CsvButton() const { return csv_; }
     QPushButton* WorkbookButton() const { return workbook_; }
     const std::optional<model::DesignFloodResult>& Result() const { return result_; }
-    bool Running() const { return job_ != nullptr; }
 
     // The cases of the present controls, read and checked on the window's thread; with
     // `inputs`, the depth table and the user's curve they were built from are put there.
@@ -67,7 +61,6 @@ public:
 
     // ---- Handlers
     void LiczClick();
-    void PrzerwijClick();
     void CzasyTrwaniaChange();
     void CsvClick();
     void ExcelClick();
@@ -78,7 +71,6 @@ protected:
 private:
     void LayOut();
     void SetRunning(bool running);
-    void Poll();
     void ShowResult();
     void ShowTable();
     void ShowHydrographs();
@@ -92,12 +84,6 @@ private:
     QSpinBox* duration_;
     QCheckBox* critical_;
     StormShapeControls* shape_;
-    QSpinBox* count_;
-    QLineEdit* seed_;
-    QPushButton* compute_;
-    QPushButton* cancel_;
-    QProgressBar* progress_;
-    QLabel* status_;
     QLabel* note_;
     QLabel* remarks_;
     QTableWidget* table_;
@@ -105,14 +91,12 @@ private:
     QChartView* probabilityChart_;
     QPushButton* csv_;
     QPushButton* workbook_;
-    QTimer* poll_;
     // The durations of the depth table's columns as they stand, and the depths of durations
     // taken off the list, kept for when the duration comes back: a depth stays with its
     // duration whatever the list does.
     std::vector<double> columnHours_;
     std::map<double, std::vector<QString>> setAside_;
 
-    std::unique_ptr<model::DesignFloodJob> job_;
     std::optional<model::DesignFloodResult> result_;
     // What the last complete table was computed from.
     report::DesignFloodDescription description_;

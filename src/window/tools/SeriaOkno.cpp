@@ -50,10 +50,6 @@ namespace moravel::window {
 
 namespace {
 
-constexpr int kPollMilliseconds = 40;
-// Work done per poll when the series runs on the window's thread: the window stays
-// responsive and a cancel is seen within this time.
-constexpr int kStepMilliseconds = 30;
 constexpr int kHistogramBins = 10;
 // The window's size where the screen has room for it (on a smaller one the charts give way
 // first).
@@ -62,14 +58,19 @@ constexpr QSize kPreferredSize(1100, 800);
 }  // namespace
 
 SeriesWindow::SeriesWindow(ToolHost& owner)
-    : QWidget(&owner.HostWidget(), Qt::Window), owner_(owner), count_(new QSpinBox), seed_(new QLineEdit),
-      newSeed_(new QPushButton(QStringLiteral("Nowe ziarno"))), compute_(new QPushButton(QStringLiteral("Licz"))),
-      cancel_(new QPushButton(QStringLiteral("Przerwij"))), progress_(new QProgressBar), status_(new QLabel),
-      bandChart_(new QChartView), bandNote_(new QLabel), table_(new QTableWidget(3, 9)), peakChart_(new QChartView),
+    : QWidget(&owner.HostWidget(), Qt::Window),
+      JobPanelAccess(new JobPanel(
+          *this, QStringLiteral("Seria"),
+          [this](const std::function<void()>& handler) { return owner_.Guarded(handler); },
+          {QStringLiteral("Seria przerwana."),
+           QStringLiteral("Seria przerwana; pokazana jest poprzednia, pełna seria.")},
+          [this](bool running) { SetRunning(running); })),
+      owner_(owner), newSeed_(new QPushButton(QStringLiteral("Nowe ziarno"))), bandChart_(new QChartView),
+      bandNote_(new QLabel), table_(new QTableWidget(3, 9)), peakChart_(new QChartView),
       bandCsv_(new QPushButton(QStringLiteral("Pasmo do CSV..."))),
       realisationsCsv_(new QPushButton(QStringLiteral("Realizacje do CSV..."))),
       workbook_(new QPushButton(QStringLiteral("Zapisz do Excela..."))),
-      measured_(new QPushButton(QStringLiteral("Porównaj z pomiarem..."))), poll_(new QTimer(this))
+      measured_(new QPushButton(QStringLiteral("Porównaj z pomiarem...")))
 {
     owner.Session().series = this;
     setObjectName(QStringLiteral("SeriaRealizacji"));
@@ -84,21 +85,11 @@ SeriesWindow::SeriesWindow(ToolHost& owner)
     FitToolWindow(*this, kPreferredSize, owner_.ScreenSize());
 }
 
-// The count, the seed, the progress bar and the status line.
+// What the seed and the status line say before the first series.
 void SeriesWindow::SetUpFields()
 {
-    count_->setObjectName(QStringLiteral("SeriaLiczba"));
-    seed_->setObjectName(QStringLiteral("SeriaZiarno"));
-    SetUpCountAndSeed(count_, seed_);
-    seed_->setToolTip(QStringLiteral("To samo ziarno i te same dane dają tę samą serię"));
-    compute_->setObjectName(QStringLiteral("SeriaLicz"));
-    cancel_->setObjectName(QStringLiteral("SeriaPrzerwij"));
-    progress_->setObjectName(QStringLiteral("SeriaPostep"));
-    progress_->setRange(0, 1);
-    progress_->setValue(0);
-    status_->setObjectName(QStringLiteral("SeriaStan"));
-    status_->setWordWrap(true);
-    status_->setText(
+    SeedEdit()->setToolTip(QStringLiteral("To samo ziarno i te same dane dają tę samą serię"));
+    Status()->setText(
         QStringLiteral("Każda realizacja to pełny ciąg obliczeń na bieżących danych: opad efektywny "
                        "i hydrogram z nowymi losowaniami."));
 }
@@ -156,19 +147,10 @@ void SeriesWindow::SetUpSpreadTable()
 // export buttons.
 void SeriesWindow::LayOut()
 {
-    auto* form = new QHBoxLayout;
-    form->addWidget(new QLabel(QStringLiteral("Liczba realizacji:")));
-    form->addWidget(count_);
-    form->addSpacing(12);
-    form->addWidget(new QLabel(QStringLiteral("Ziarno:")));
-    form->addWidget(seed_, 1);
-    form->addWidget(newSeed_);
-    form->addSpacing(12);
-    form->addWidget(compute_);
-    form->addWidget(cancel_);
+    QHBoxLayout* form = jobs_->NewFieldRow(newSeed_);
 
     auto* progressRow = new QHBoxLayout;
-    progressRow->addWidget(progress_, 1);
+    progressRow->addWidget(Progress(), 1);
 
     auto* band = new QVBoxLayout;
     band->addWidget(bandChart_, 1);
@@ -193,19 +175,18 @@ void SeriesWindow::LayOut()
         QStringLiteral("Rozrzut realizacji modelu (nie prawdopodobieństwo przekroczenia): percentyle po wszystkich "
                        "policzonych realizacjach.")));
     layout->addWidget(table_);
-    layout->addWidget(status_);
+    layout->addWidget(Status());
     layout->addLayout(exportRow);
 }
 
-// The buttons' handlers, each entering through the main window's Guarded, and the poll of a
-// running series.
+// The buttons' handlers, each entering through the main window's Guarded ("Przerwij" and the
+// poll of a running series through the panel's guard, which is the same).
 void SeriesWindow::BindHandlers()
 {
     const auto guarded = [this](void (SeriesWindow::*handler)()) {
         return [this, handler] { owner_.Guarded([this, handler] { (this->*handler)(); }); };
     };
-    connect(compute_, &QPushButton::clicked, this, guarded(&SeriesWindow::LiczClick));
-    connect(cancel_, &QPushButton::clicked, this, guarded(&SeriesWindow::PrzerwijClick));
+    connect(ComputeButton(), &QPushButton::clicked, this, guarded(&SeriesWindow::LiczClick));
     connect(newSeed_, &QPushButton::clicked, this, guarded(&SeriesWindow::NoweZiarnoClick));
     connect(bandCsv_, &QPushButton::clicked, this, guarded(&SeriesWindow::PasmoCsvClick));
     connect(realisationsCsv_, &QPushButton::clicked, this, guarded(&SeriesWindow::RealizacjeCsvClick));
@@ -213,26 +194,20 @@ void SeriesWindow::BindHandlers()
     measured_->setObjectName(QStringLiteral("SeriaPorownajZPomiarem"));
     connect(measured_, &QPushButton::clicked, this,
             [this] { owner_.Guarded([this] { CompareWithMeasurement(owner_); }); });
-    poll_->setInterval(kPollMilliseconds);
-    connect(poll_, &QTimer::timeout, this, [this] { Poll(); });
 }
 
 SeriesWindow::~SeriesWindow() = default;  // a running job is cancelled and joined
 
 void SeriesWindow::closeEvent(QCloseEvent* event)
 {
-    if (job_)
-        job_->Cancel();
+    jobs_->Stop();
     QWidget::closeEvent(event);
 }
 
+// The window's own controls as a series starts and ends (the panel switches its own).
 void SeriesWindow::SetRunning(bool running)
 {
-    compute_->setEnabled(!running);
-    count_->setEnabled(!running);
-    seed_->setEnabled(!running);
     newSeed_->setEnabled(!running);
-    cancel_->setEnabled(running);
     const bool exportable = !running && result_.has_value();
     bandCsv_->setEnabled(exportable);
     realisationsCsv_->setEnabled(exportable);
@@ -241,55 +216,23 @@ void SeriesWindow::SetRunning(bool running)
 
 void SeriesWindow::LiczClick()
 {
-    if (job_)
+    if (Running())
         return;
-    const std::uint64_t seed = SeedOf(seed_);
-    const int count = count_->value();
+    const std::uint64_t seed = jobs_->Seed();
+    const int count = jobs_->Count();
     // Read and checked once, here on the window's thread; the workers get a copy.
     model::ComputationInputs inputs = owner_.ComputationInputsFromControls();
-
-    cancelled_ = false;
-    progress_->setRange(0, count);
-    progress_->setValue(0);
-    status_->setText(QStringLiteral("Liczenie %1 realizacji...").arg(count));
-    job_ = std::make_unique<model::SeriesJob>(std::move(inputs), count, seed, model::SeriesWorkerCount());
-    SetRunning(true);
-    poll_->start();
-}
-
-void SeriesWindow::PrzerwijClick()
-{
-    if (!job_)
-        return;
-    cancelled_ = true;
-    job_->Cancel();
-    status_->setText(QStringLiteral("Przerywanie..."));
+    auto job = std::make_unique<model::SeriesJob>(std::move(inputs), count, seed, model::SeriesWorkerCount());
+    jobs_->Start(count, QStringLiteral("Liczenie %1 realizacji...").arg(count),
+                 RunOf(std::move(job), [this](model::SeriesResult result) {
+                     result_ = std::move(result);
+                     ShowResult();
+                 }));
 }
 
 void SeriesWindow::NoweZiarnoClick()
 {
-    seed_->setText(QString::number(model::ClockSeed()));
-}
-
-void SeriesWindow::Poll()
-{
-    if (!job_)
-        return;
-    const bool finished = job_->Step(std::chrono::milliseconds(kStepMilliseconds));
-    progress_->setValue(job_->Done());
-    if (!finished)
-        return;
-    poll_->stop();
-    std::optional<model::SeriesResult> result = job_->Take();
-    job_.reset();
-    if (result) {
-        result_ = std::move(result);
-        ShowResult();
-    } else {
-        status_->setText(result_ ? QStringLiteral("Seria przerwana; pokazana jest poprzednia, pełna seria.")
-                                 : QStringLiteral("Seria przerwana."));
-    }
-    SetRunning(false);
+    SeedEdit()->setText(QString::number(model::ClockSeed()));
 }
 
 void SeriesWindow::ShowResult()
@@ -452,7 +395,7 @@ void SeriesWindow::ShowStatus()
         text += QStringLiteral(" Pasmo obejmuje godziny 1-%1 z %2 (limit pamięci).")
                     .arg(r.bandHours)
                     .arg(r.longestHydrograph);
-    status_->setText(text);
+    Status()->setText(text);
 }
 
 void SeriesWindow::Export(const FileDialogSpec& dialog,

@@ -13,21 +13,20 @@
 #include <optional>
 
 #include "model/Series.h"
+#include "window/widgets/JobPanel.h"
 #include "window/widgets/Seams.h"
 #include "window/tools/ToolHost.h"
 
 class QChartView;
 class QLabel;
-class QLineEdit;
-class QProgressBar;
 class QPushButton;
-class QSpinBox;
 class QTableWidget;
-class QTimer;
 
 namespace moravel::window {
 
-class SeriesWindow : public QWidget {
+// The count, the seed, "Licz", "Przerwij", the progress bar, the status line and whether a job
+// runs come from JobPanelAccess.
+class SeriesWindow : public QWidget, public JobPanelAccess {
     Q_OBJECT
 public:
     // A window of its own, owned by the main window, whose inputs, error box and file
@@ -35,12 +34,6 @@ public:
     explicit SeriesWindow(ToolHost& owner);
     ~SeriesWindow() override;
 
-    QSpinBox* CountBox() const { return count_; }
-    QLineEdit* SeedEdit() const { return seed_; }
-    QPushButton* ComputeButton() const { return compute_; }
-    QPushButton* CancelButton() const { return cancel_; }
-    QProgressBar* Progress() const { return progress_; }
-    QLabel* Status() const { return status_; }
     QTableWidget* SpreadTable() const { return table_; }
     QChartView* BandChart() const { return bandChart_; }
     // The line under the band chart saying what the median curve is and is not.
@@ -53,11 +46,9 @@ public:
     QPushButton* MeasuredButton() const { return measured_; }
     // The last complete series, if any.
     const std::optional<model::SeriesResult>& Result() const { return result_; }
-    bool Running() const { return job_ != nullptr; }
 
     // ---- Handlers
     void LiczClick();
-    void PrzerwijClick();
     void NoweZiarnoClick();
     void PasmoCsvClick();
     void RealizacjeCsvClick();
@@ -74,7 +65,6 @@ private:
     void LayOut();
     void BindHandlers();
 
-    void Poll();
     void SetRunning(bool running);
     void ShowResult();
     void ShowBand();
@@ -87,13 +77,7 @@ private:
                 const std::function<void(const model::SeriesResult&, const QString&)>& write);
 
     ToolHost& owner_;
-    QSpinBox* count_;
-    QLineEdit* seed_;
     QPushButton* newSeed_;
-    QPushButton* compute_;
-    QPushButton* cancel_;
-    QProgressBar* progress_;
-    QLabel* status_;
     QChartView* bandChart_;
     QLabel* bandNote_;
     QTableWidget* table_;
@@ -102,11 +86,8 @@ private:
     QPushButton* realisationsCsv_;
     QPushButton* workbook_;
     QPushButton* measured_;
-    QTimer* poll_;
 
-    std::unique_ptr<model::SeriesJob> job_;
     std::optional<model::SeriesResult> result_;
-    bool cancelled_ = false;
 };
 
 }  // namespace moravel::window

@@ -1,6 +1,14 @@
 #pragma once
 // The process's one application object, for the GUI tests with and without the main window.
 #include <QApplication>
+#include <QString>
+#include <ostream>
+
+// Failure messages show texts as text.
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
 
 namespace moravel::window::testing {
 

@@ -18,7 +18,6 @@
 #include "window/main/Formatka.h"
 #include "window/widgets/StringGrid.h"
 #include "window/widgets/TestDoubles.h"
-#include "TestApp.h"
 
 namespace moravel::window::testing {
 

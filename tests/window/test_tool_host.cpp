@@ -13,7 +13,7 @@
 #include <QTest>
 
 #include "FakeToolHost.h"
-#include "TestApp.h"
+#include "TestApplication.h"
 #include "ZlewniaSeries.h"
 #include "model/DesignStorm.h"
 #include "model/Series.h"

@@ -10,7 +10,9 @@
 #include <QSpinBox>
 #include <QTableWidget>
 #include <functional>
+#include <set>
 
+#include "SmallScreen.h"
 #include "WindowFixture.h"
 #include "model/Series.h"
 #include "window/tools/OpadProjektowyOkno.h"
@@ -102,31 +104,52 @@ protected:
 };
 
 // At 1024 x 768 each window, less than the room of a frame and a panel, holds its least size,
-// and every button it shows lies whole on it, none hidden behind a scrolled part.
+// and every button it shows lies whole on it and on the screen, none hidden behind a scrolled
+// part.
 TEST_F(ToolWindowsTest, EachFitsTheSmallestScreenWithEveryButtonOnIt)
 {
-    const QSize room = QSize(1024, 768) - kScreenRoom;
     for (const ToolWindow& t : ToolWindows()) {
         SCOPED_TRACE(t.name);
         QWidget* w = Show(t);
         ASSERT_TRUE(w);
-        const QSize least = w->minimumSizeHint();
-        EXPECT_LE(least.width(), room.width());
-        EXPECT_LE(least.height(), room.height());
-        EXPECT_LE(w->width(), room.width());
-        EXPECT_LE(w->height(), room.height());
-        EXPECT_TRUE(QRect(0, 0, 1024, 768).contains(w->frameGeometry()));
-        int shown = 0;
-        for (QPushButton* b : w->findChildren<QPushButton*>()) {
-            if (!b->isVisibleTo(w))
-                continue;
-            SCOPED_TRACE(b->text().toStdString());
-            ++shown;
-            EXPECT_TRUE(w->rect().contains(QRect(b->mapTo(w, QPoint(0, 0)), b->size())));
-            EXPECT_EQ(b->visibleRegion(), QRegion(b->rect()));
-            EXPECT_GE(b->height(), b->minimumSizeHint().height());
+        EXPECT_GE(ExpectFitsTheSmallestScreen(w), 2);
+        w->close();
+    }
+}
+
+// Tab, pressed again and again from the control that has the keyboard, goes round every
+// control the window shows and can use (buttons, fields, lists, tables, charts) and comes back
+// to where it began: none is left out and none keeps the keyboard for itself. A table's Tab
+// moves from cell to cell and leaves it after its last cell.
+TEST_F(ToolWindowsTest, TabGoesRoundEveryControl)
+{
+    for (const ToolWindow& t : ToolWindows()) {
+        SCOPED_TRACE(t.name);
+        QWidget* w = Show(t);
+        ASSERT_TRUE(w);
+        const auto focus = [] { return QApplication::focusWidget(); };
+        if (!focus() || !w->isAncestorOf(focus()))
+            QTest::keyClick(w, Qt::Key_Tab);
+        QWidget* const start = focus();
+        ASSERT_TRUE(start && w->isAncestorOf(start));
+        std::set<QWidget*> visited{start};
+        bool round = false;
+        for (int key = 0; key < 5000 && !round; ++key) {
+            QWidget* before = focus();
+            QTest::keyClick(before, Qt::Key_Tab);
+            ASSERT_TRUE(focus() && w->isAncestorOf(focus()));
+            visited.insert(focus());
+            round = focus() == start && before != start;
         }
-        EXPECT_GE(shown, 2);
+        EXPECT_TRUE(round);
+        int controls = 0;
+        for (QWidget* c : w->findChildren<QWidget*>()) {
+            if (!c->isVisibleTo(w) || !c->isEnabled() || !(c->focusPolicy() & Qt::TabFocus) || c->focusProxy())
+                continue;
+            ++controls;
+            EXPECT_TRUE(visited.count(c)) << c->metaObject()->className() << " " << c->objectName().toStdString();
+        }
+        EXPECT_GE(controls, 4);
         w->close();
     }
 }

@@ -13,6 +13,8 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLegend>
+#include <QLegendMarker>
 #include <QLineEdit>
 #include <QLineSeries>
 #include <QMenu>
@@ -34,6 +36,7 @@
 #include "model/FitMeasures.h"
 #include "text/Error.h"
 #include "text/NumText.h"
+#include "window/widgets/ChartRoom.h"
 #include "window/widgets/SeriesCharts.h"
 #include "window/tools/PomiarOkno.h"
 #include "window/widgets/ToolWindow.h"
@@ -139,7 +142,9 @@ VariantsWindow::VariantsWindow(ToolHost& owner)
     chart_->setMinimumHeight(300);
     chart_->chart()->setTitle(QStringLiteral("Warianty - pasma 5–95 % i mediany"));
     chart_->chart()->setLocalizeNumbers(true);
-    chart_->chart()->legend()->setAlignment(Qt::AlignBottom);
+    UseTheWholeView(chart_->chart());
+    // Beside the plot, one entry a variant: eight variants' names in a column.
+    chart_->chart()->legend()->setAlignment(Qt::AlignRight);
     progress_->setRange(0, 1);
     progress_->setValue(0);
 
@@ -162,6 +167,7 @@ VariantsWindow::VariantsWindow(ToolHost& owner)
     connect(poll_, &QTimer::timeout, this, [this] { owner_.Guarded([this] { Poll(); }); });
     SetRunning(false);
     CloseOnEscape(*this);
+    TabThroughTables(*this);
     FitToolWindow(*this, QSize(1100, 860), owner_.ScreenSize());
 }
 
@@ -438,6 +444,7 @@ void VariantsWindow::ShowChart()
         hours = std::max(hours, BandDrawnHours(r));
     double high = 0;
     std::vector<QAbstractSeries*> drawn;
+    std::vector<QAbstractSeries*> medians;
     for (std::size_t k = 0; k < c.results.size(); ++k) {
         const model::SeriesResult& r = c.results[k];
         auto* low = new QLineSeries;
@@ -464,8 +471,19 @@ void VariantsWindow::ShowChart()
         median->setPen(pen);
         drawn.push_back(band);
         drawn.push_back(median);
+        medians.push_back(median);
     }
     ShowOnDischargeAxes(chart, drawn, hours, high);
+    // The legend names each variant once, by its median's line; its band is the same colour,
+    // lighter, and the title says what the lines and bands are.
+    for (QAbstractSeries* s : drawn) {
+        const auto found = std::find(medians.begin(), medians.end(), s);
+        for (QLegendMarker* marker : chart->legend()->markers(s)) {
+            marker->setVisible(found != medians.end());
+            if (found != medians.end())
+                marker->setLabel(c.names[std::size_t(found - medians.begin())]);
+        }
+    }
 }
 
 void VariantsWindow::ShowTables()

@@ -2,13 +2,16 @@
 // 1024 x 768 with every button on it, Escape and "Zamknij" close it (a running job stops as
 // with the title bar's close), and the variants' list and tables keep rows to read.
 #include <QAction>
+#include <QDropEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <QUrl>
 #include <functional>
 #include <set>
 
@@ -215,7 +218,8 @@ TEST_F(ToolWindowsTest, EscapeStopsARunningSeriesAsClosingDoes)
 }
 
 // At 1024 x 768 the project list and both tables of the comparison show five rows or more; the
-// hint to add a project is gone once one is added and back when none is left.
+// hint to add a project is gone once one is added (by the button or dropped on the window) and
+// back when none is left.
 TEST_F(ToolWindowsTest, VariantsShowFiveRowsAndDropTheHintOnceAProjectIsAdded)
 {
     auto* v = static_cast<VariantsWindow*>(Show(ToolWindows()[3]));
@@ -229,9 +233,16 @@ TEST_F(ToolWindowsTest, VariantsShowFiveRowsAndDropTheHintOnceAProjectIsAdded)
     QTest::mouseClick(v->RemoveButton(), Qt::LeftButton);
     ASSERT_EQ(v->VariantList()->rowCount(), 1);
     EXPECT_TRUE(v->Status()->text().startsWith(QStringLiteral("Dodaj co najmniej jeden projekt")));
-    dialogs.answers.push_back(kProject);
-    QTest::mouseClick(v->AddButton(), Qt::LeftButton);
+    // A project dropped on the window takes the hint away as the button does.
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(kProject)});
+    QDragEnterEvent enter(v->rect().center(), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(v, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(v->rect().center()), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(v, &drop);
     ASSERT_EQ(v->VariantList()->rowCount(), 2);
+    EXPECT_FALSE(v->Status()->text().contains(QStringLiteral("Dodaj co najmniej")));
 
     v->CountBox()->setValue(20);
     QTest::mouseClick(v->ComputeButton(), Qt::LeftButton);

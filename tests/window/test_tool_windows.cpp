@@ -218,13 +218,15 @@ TEST_F(ToolWindowsTest, EscapeStopsARunningSeriesAsClosingDoes)
 }
 
 // At 1024 x 768 the project list and both tables of the comparison show five rows or more; the
-// hint to add a project is gone once one is added (by the button or dropped on the window) and
-// back when none is left.
+// hint to add a project is in sight, gone once one is added (by the button or dropped on the
+// window) and back when none is left.
 TEST_F(ToolWindowsTest, VariantsShowFiveRowsAndDropTheHintOnceAProjectIsAdded)
 {
     auto* v = static_cast<VariantsWindow*>(Show(ToolWindows()[3]));
     ASSERT_TRUE(v);
     EXPECT_TRUE(v->Status()->text().startsWith(QStringLiteral("Dodaj co najmniej jeden projekt")));
+    // In sight, not under the part of the window that scrolls.
+    EXPECT_EQ(v->Status()->visibleRegion(), QRegion(v->Status()->rect()));
     dialogs.answers.push_back(kProject);
     QTest::mouseClick(v->AddButton(), Qt::LeftButton);
     ASSERT_EQ(v->VariantList()->rowCount(), 2);

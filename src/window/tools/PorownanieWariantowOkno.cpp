@@ -200,8 +200,9 @@ void VariantsWindow::LayOut()
     exportRow->addStretch(1);
     exportRow->addWidget(NewCloseButton(*this));
 
-    // Everything above the export buttons scrolls on a screen too low for it; the export
-    // buttons and "Zamknij" stay at the window's foot.
+    // Everything above the status line scrolls on a screen too low for it; the status line
+    // (what to do first, the progress, what the results are) and the export buttons with
+    // "Zamknij" stay at the window's foot.
     auto* content = new QWidget;
     auto* layout = new QVBoxLayout(content);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -218,7 +219,6 @@ void VariantsWindow::LayOut()
     layout->addWidget(differences_);
     layout->addWidget(gainNote_);
     layout->addWidget(measuredFit_);
-    layout->addWidget(status_);
     auto* scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("WariantyPrzewijanie"));
     scroll->setWidgetResizable(true);
@@ -227,6 +227,7 @@ void VariantsWindow::LayOut()
 
     auto* outer = new QVBoxLayout(this);
     outer->addWidget(scroll, 1);
+    outer->addWidget(status_);
     outer->addLayout(exportRow);
 }
 

@@ -7,6 +7,7 @@
 #include <QGraphicsSimpleTextItem>
 #include <QGraphicsTextItem>
 #include <QLegend>
+#include <QLegendMarker>
 #include <QStringList>
 
 namespace moravel::window::testing {
@@ -20,9 +21,10 @@ inline bool LooksShortened(const QString& text)
 
 // Every text `chart` draws that does not show whole, each with what is wrong with it: a
 // shortened text, a tick label shortened to nothing and so left out by its axis, a legend
-// entry lying (partly) outside its legend, or another text reaching out of the chart's own
-// rectangle. Whatever lies under a hidden item (a hidden legend or axis) draws nothing and is
-// passed over. The chart's layout must be done (events processed after the last change).
+// entry lying (partly) outside its legend or not drawn as its marker's label reads, or another
+// text reaching out of the chart's own rectangle. Whatever lies under a hidden item (a hidden
+// legend or axis) draws nothing and is passed over. The chart's layout must be done (events
+// processed after the last change).
 inline QStringList CutChartTexts(const QChart& chart)
 {
     QStringList cut;
@@ -32,7 +34,9 @@ inline QStringList CutChartTexts(const QChart& chart)
     };
     const QRectF whole = chart.mapRectToScene(chart.rect());
     const QLegend* legend = chart.legend();
-    const QRectF legendRoom = legend && legend->isVisible() ? legend->mapRectToScene(legend->rect()) : QRectF();
+    const bool legendShown = legend && legend->isVisible();
+    const QRectF legendRoom = legendShown ? legend->mapRectToScene(legend->rect()) : QRectF();
+    QStringList legendTexts;  // drawn whole in the legend
     const auto walk = [&](const auto& self, const QGraphicsItem* item, bool inLegend) -> void {
         QString text;
         if (const auto* rich = dynamic_cast<const QGraphicsTextItem*>(item))
@@ -51,6 +55,8 @@ inline QStringList CutChartTexts(const QChart& chart)
                 cut << QStringLiteral("shortened: \"%1\"").arg(text);
             else if (inLegend && !inside(legendRoom, drawn))
                 cut << QStringLiteral("out of the legend: \"%1\"").arg(text);
+            else if (inLegend)
+                legendTexts << text;
             else if (!inside(whole, drawn))
                 cut << QStringLiteral("out of the chart: \"%1\"").arg(text);
         }
@@ -58,6 +64,11 @@ inline QStringList CutChartTexts(const QChart& chart)
             self(self, child, inLegend);
     };
     walk(walk, &chart, false);
+    // Each entry the legend shows, by its marker's own label.
+    if (legendShown)
+        for (const QLegendMarker* marker : legend->markers())
+            if (marker->isVisible() && !marker->label().isEmpty() && !legendTexts.contains(marker->label()))
+                cut << QStringLiteral("legend entry not drawn whole: \"%1\"").arg(marker->label());
     return cut;
 }
 

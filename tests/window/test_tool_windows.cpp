@@ -2,15 +2,20 @@
 // 1024 x 768 with every button on it, Escape and "Zamknij" close it (a running job stops as
 // with the title bar's close), and the variants' list and tables keep rows to read.
 #include <QAction>
+#include <QDropEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <QUrl>
 #include <functional>
+#include <set>
 
+#include "SmallScreen.h"
 #include "WindowFixture.h"
 #include "model/Series.h"
 #include "window/tools/OpadProjektowyOkno.h"
@@ -102,31 +107,52 @@ protected:
 };
 
 // At 1024 x 768 each window, less than the room of a frame and a panel, holds its least size,
-// and every button it shows lies whole on it, none hidden behind a scrolled part.
+// and every button it shows lies whole on it and on the screen, none hidden behind a scrolled
+// part.
 TEST_F(ToolWindowsTest, EachFitsTheSmallestScreenWithEveryButtonOnIt)
 {
-    const QSize room = QSize(1024, 768) - kScreenRoom;
     for (const ToolWindow& t : ToolWindows()) {
         SCOPED_TRACE(t.name);
         QWidget* w = Show(t);
         ASSERT_TRUE(w);
-        const QSize least = w->minimumSizeHint();
-        EXPECT_LE(least.width(), room.width());
-        EXPECT_LE(least.height(), room.height());
-        EXPECT_LE(w->width(), room.width());
-        EXPECT_LE(w->height(), room.height());
-        EXPECT_TRUE(QRect(0, 0, 1024, 768).contains(w->frameGeometry()));
-        int shown = 0;
-        for (QPushButton* b : w->findChildren<QPushButton*>()) {
-            if (!b->isVisibleTo(w))
-                continue;
-            SCOPED_TRACE(b->text().toStdString());
-            ++shown;
-            EXPECT_TRUE(w->rect().contains(QRect(b->mapTo(w, QPoint(0, 0)), b->size())));
-            EXPECT_EQ(b->visibleRegion(), QRegion(b->rect()));
-            EXPECT_GE(b->height(), b->minimumSizeHint().height());
+        EXPECT_GE(ExpectFitsTheSmallestScreen(w), 2);
+        w->close();
+    }
+}
+
+// Tab, pressed again and again from the control that has the keyboard, goes round every
+// control the window shows and can use (buttons, fields, lists, tables, charts) and comes back
+// to where it began: none is left out and none keeps the keyboard for itself. A table's Tab
+// moves from cell to cell and leaves it after its last cell.
+TEST_F(ToolWindowsTest, TabGoesRoundEveryControl)
+{
+    for (const ToolWindow& t : ToolWindows()) {
+        SCOPED_TRACE(t.name);
+        QWidget* w = Show(t);
+        ASSERT_TRUE(w);
+        const auto focus = [] { return QApplication::focusWidget(); };
+        if (!focus() || !w->isAncestorOf(focus()))
+            QTest::keyClick(w, Qt::Key_Tab);
+        QWidget* const start = focus();
+        ASSERT_TRUE(start && w->isAncestorOf(start));
+        std::set<QWidget*> visited{start};
+        bool round = false;
+        for (int key = 0; key < 5000 && !round; ++key) {
+            QWidget* before = focus();
+            QTest::keyClick(before, Qt::Key_Tab);
+            ASSERT_TRUE(focus() && w->isAncestorOf(focus()));
+            visited.insert(focus());
+            round = focus() == start && before != start;
         }
-        EXPECT_GE(shown, 2);
+        EXPECT_TRUE(round);
+        int controls = 0;
+        for (QWidget* c : w->findChildren<QWidget*>()) {
+            if (!c->isVisibleTo(w) || !c->isEnabled() || !(c->focusPolicy() & Qt::TabFocus) || c->focusProxy())
+                continue;
+            ++controls;
+            EXPECT_TRUE(visited.count(c)) << c->metaObject()->className() << " " << c->objectName().toStdString();
+        }
+        EXPECT_GE(controls, 4);
         w->close();
     }
 }
@@ -192,12 +218,15 @@ TEST_F(ToolWindowsTest, EscapeStopsARunningSeriesAsClosingDoes)
 }
 
 // At 1024 x 768 the project list and both tables of the comparison show five rows or more; the
-// hint to add a project is gone once one is added and back when none is left.
+// hint to add a project is in sight, gone once one is added (by the button or dropped on the
+// window) and back when none is left.
 TEST_F(ToolWindowsTest, VariantsShowFiveRowsAndDropTheHintOnceAProjectIsAdded)
 {
     auto* v = static_cast<VariantsWindow*>(Show(ToolWindows()[3]));
     ASSERT_TRUE(v);
     EXPECT_TRUE(v->Status()->text().startsWith(QStringLiteral("Dodaj co najmniej jeden projekt")));
+    // In sight, not under the part of the window that scrolls.
+    EXPECT_EQ(v->Status()->visibleRegion(), QRegion(v->Status()->rect()));
     dialogs.answers.push_back(kProject);
     QTest::mouseClick(v->AddButton(), Qt::LeftButton);
     ASSERT_EQ(v->VariantList()->rowCount(), 2);
@@ -206,9 +235,16 @@ TEST_F(ToolWindowsTest, VariantsShowFiveRowsAndDropTheHintOnceAProjectIsAdded)
     QTest::mouseClick(v->RemoveButton(), Qt::LeftButton);
     ASSERT_EQ(v->VariantList()->rowCount(), 1);
     EXPECT_TRUE(v->Status()->text().startsWith(QStringLiteral("Dodaj co najmniej jeden projekt")));
-    dialogs.answers.push_back(kProject);
-    QTest::mouseClick(v->AddButton(), Qt::LeftButton);
+    // A project dropped on the window takes the hint away as the button does.
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(kProject)});
+    QDragEnterEvent enter(v->rect().center(), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(v, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(v->rect().center()), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(v, &drop);
     ASSERT_EQ(v->VariantList()->rowCount(), 2);
+    EXPECT_FALSE(v->Status()->text().contains(QStringLiteral("Dodaj co najmniej")));
 
     v->CountBox()->setValue(20);
     QTest::mouseClick(v->ComputeButton(), Qt::LeftButton);

@@ -30,6 +30,7 @@
 
 #include "text/Error.h"
 #include "text/NumText.h"
+#include "window/widgets/ChartRoom.h"
 #include "window/widgets/SeriesCharts.h"
 #include "window/widgets/ToolWindow.h"
 
@@ -234,7 +235,7 @@ DesignStormWindow::DesignStormWindow(ToolHost& owner)
     chart->setTitle(QStringLiteral("Hietogram opadu projektowego"));
     chart->setLocalizeNumbers(true);
     chart->legend()->hide();
-    chart->setMargins(QMargins(4, 4, 4, 4));
+    UseTheWholeView(chart);
     chart_->setMinimumSize(420, 300);
 
     LayOut();
@@ -250,6 +251,7 @@ DesignStormWindow::DesignStormWindow(ToolHost& owner)
     connect(source_, &QComboBox::currentIndexChanged, this, showSource);
     showSource();
     CloseOnEscape(*this);
+    TabThroughTables(*this);
     FitToolWindow(*this, QSize(980, 640), owner_.ScreenSize());
 }
 

@@ -20,6 +20,7 @@
 #include <QRegularExpressionValidator>
 #include <QScatterSeries>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <QValueAxis>
@@ -33,6 +34,7 @@
 #include "model/Series.h"
 #include "text/Error.h"
 #include "text/NumText.h"
+#include "window/widgets/ChartRoom.h"
 #include "window/widgets/SeriesCharts.h"
 #include "window/widgets/LongWork.h"
 #include "window/widgets/RangePicker.h"
@@ -198,7 +200,8 @@ MeasuredFloodWindow::MeasuredFloodWindow(ToolHost& owner)
       fittedCn_(new QLabel), apply_(new QPushButton(QStringLiteral("Zastosuj"))),
       profiles_(new QGroupBox(QStringLiteral("Kryterium w zakresie parametru"))),
       profileHint_(new QLabel(QStringLiteral("Po dopasowaniu: kryterium w całym zakresie każdego dopasowanego "
-                                             "parametru przy pozostałych równych dopasowanym.")))
+                                             "parametru przy pozostałych równych dopasowanym."))),
+      profileTabs_(new QTabWidget)
 {
     owner.Session().measuredWindow = this;
     setObjectName(QString::fromLatin1(kWindowName));
@@ -235,6 +238,9 @@ MeasuredFloodWindow::MeasuredFloodWindow(ToolHost& owner)
                        "równie dobrych par."));
     profiles_->setObjectName(QStringLiteral("PomiarProfile"));
     profileHint_->setWordWrap(true);
+    profileTabs_->setObjectName(QStringLiteral("PomiarProfileZakladki"));
+    profileTabs_->setTabBarAutoHide(true);
+    profileTabs_->hide();
     fitCn_->setToolTip(QStringLiteral("Uśrednione CN w granicach ±30 % wartości z użytkowania terenu, najwyżej 100"));
     const QChar sep = owner.DecimalSeparator();
     const struct {
@@ -286,6 +292,7 @@ MeasuredFloodWindow::MeasuredFloodWindow(ToolHost& owner)
     apply_->setEnabled(false);
     ShowFit();
     CloseOnEscape(*this);
+    TabThroughTables(*this);
     FitToolWindow(*this, QSize(1000, 700), owner_.ScreenSize());
 }
 
@@ -336,6 +343,7 @@ void MeasuredFloodWindow::LayOut()
     // The criterion along the fitted parameters' ranges, under the measures of fit.
     auto* profileLayout = new QVBoxLayout(profiles_);
     profileLayout->addWidget(profileHint_);
+    profileLayout->addWidget(profileTabs_, 1);
 
     // Two columns, so that the window fits a screen of 1024 x 768.
     auto* left = new QVBoxLayout;
@@ -599,14 +607,19 @@ void MeasuredFloodWindow::ShowPairWarning()
 
 QList<QChartView*> MeasuredFloodWindow::ProfileCharts() const
 {
-    return profiles_->findChildren<QChartView*>(QString(), Qt::FindDirectChildrenOnly);
+    QList<QChartView*> views;
+    for (int i = 0; i < profileTabs_->count(); ++i)
+        views << static_cast<QChartView*>(profileTabs_->widget(i));
+    return views;
 }
 
 void MeasuredFloodWindow::ShowProfiles()
 {
     for (QChartView* view : ProfileCharts())
-        delete view;
-    profileHint_->setVisible(!result_ || result_->profiles.empty());
+        delete view;  // and its tab with it
+    const bool none = !result_ || result_->profiles.empty();
+    profileHint_->setVisible(none);
+    profileTabs_->setVisible(!none);
     if (!result_)
         return;
     const QChar sep = owner_.DecimalSeparator();
@@ -649,6 +662,7 @@ void MeasuredFloodWindow::ShowProfiles()
             chosen->append(bestValue, best.objective);
         auto* chart = new QChart;
         chart->legend()->hide();
+        UseTheWholeView(chart);
         chart->setTitle(QStringLiteral("Kryterium a %1").arg(name));
         chart->addSeries(line);
         chart->addSeries(chosen);
@@ -666,14 +680,14 @@ void MeasuredFloodWindow::ShowProfiles()
             series->attachAxis(x);
             series->attachAxis(y);
         }
-        auto* view = new QChartView(chart, profiles_);
+        auto* view = new QChartView(chart);
         view->setObjectName(QStringLiteral("PomiarProfil ") + name);
         view->setRenderHint(QPainter::Antialiasing);
         view->setMinimumHeight(160);
         view->setToolTip(QStringLiteral("Kryterium przy pozostałych parametrach równych dopasowanym; "
                                         "im węższa dolina, tym pewniej wyznaczony parametr (min. %1)")
                              .arg(Figure(best.objective, 4, sep)));
-        profiles_->layout()->addWidget(view);
+        profileTabs_->addTab(view, name);
     }
 }
 

@@ -26,6 +26,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
+class QTabWidget;
 class QTableWidget;
 
 namespace moravel::window {
@@ -84,8 +85,10 @@ public:
     // "Przed" and "Po" by column.
     QTableWidget* CalibrationTable() const { return calibration_; }
     // The criterion along each fitted parameter's range, one chart a parameter (none before a
-    // calibration): the line of the profile and the best point.
+    // calibration): the line of the profile and the best point. Each on a tab of ProfileTabs,
+    // named after its parameter, so that every chart has the box's whole height.
     QList<QChartView*> ProfileCharts() const;
+    QTabWidget* ProfileTabs() const { return profileTabs_; }
     QLabel* FittedCurveNumber() const { return fittedCn_; }
     QPushButton* ApplyButton() const { return apply_; }
     const std::optional<model::CalibrationResult>& Calibration() const { return result_; }
@@ -130,6 +133,7 @@ private:
     QPushButton* apply_;
     QWidget* profiles_;
     QLabel* profileHint_;
+    QTabWidget* profileTabs_;
 
     std::optional<MeasuredFlood> pending_;
     std::optional<model::CalibrationResult> result_;

@@ -13,6 +13,8 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLegend>
+#include <QLegendMarker>
 #include <QLineEdit>
 #include <QLineSeries>
 #include <QMenu>
@@ -34,6 +36,7 @@
 #include "model/FitMeasures.h"
 #include "text/Error.h"
 #include "text/NumText.h"
+#include "window/widgets/ChartRoom.h"
 #include "window/widgets/SeriesCharts.h"
 #include "window/tools/PomiarOkno.h"
 #include "window/widgets/ToolWindow.h"
@@ -192,7 +195,9 @@ VariantsWindow::VariantsWindow(ToolHost& owner)
     chart_->setMinimumHeight(300);
     chart_->chart()->setTitle(QStringLiteral("Warianty - pasma 5–95 % i mediany"));
     chart_->chart()->setLocalizeNumbers(true);
-    chart_->chart()->legend()->setAlignment(Qt::AlignBottom);
+    UseTheWholeView(chart_->chart());
+    // Beside the plot, one entry a variant: eight variants' names in a column.
+    chart_->chart()->legend()->setAlignment(Qt::AlignRight);
 
     variants_.push_back({});
     AddRow(kCurrentData, kCurrentData);
@@ -210,6 +215,7 @@ VariantsWindow::VariantsWindow(ToolHost& owner)
             [this] { owner_.Guarded([this] { CompareWithMeasurement(owner_); }); });
     SetRunning(false);
     CloseOnEscape(*this);
+    TabThroughTables(*this);
     FitToolWindow(*this, QSize(1100, 860), owner_.ScreenSize());
 }
 
@@ -234,8 +240,9 @@ void VariantsWindow::LayOut()
     exportRow->addStretch(1);
     exportRow->addWidget(NewCloseButton(*this));
 
-    // Everything above the export buttons scrolls on a screen too low for it; the export
-    // buttons and "Zamknij" stay at the window's foot.
+    // Everything above the status line scrolls on a screen too low for it; the status line
+    // (what to do first, the progress, what the results are) and the export buttons with
+    // "Zamknij" stay at the window's foot.
     auto* content = new QWidget;
     auto* layout = new QVBoxLayout(content);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -252,7 +259,6 @@ void VariantsWindow::LayOut()
     layout->addWidget(differences_);
     layout->addWidget(gainNote_);
     layout->addWidget(measuredFit_);
-    layout->addWidget(Status());
     auto* scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("WariantyPrzewijanie"));
     scroll->setWidgetResizable(true);
@@ -261,6 +267,7 @@ void VariantsWindow::LayOut()
 
     auto* outer = new QVBoxLayout(this);
     outer->addWidget(scroll, 1);
+    outer->addWidget(Status());
     outer->addLayout(exportRow);
 }
 
@@ -433,6 +440,7 @@ void VariantsWindow::ShowChart()
         hours = std::max(hours, BandDrawnHours(r));
     double high = 0;
     std::vector<QAbstractSeries*> drawn;
+    std::vector<QAbstractSeries*> medians;
     for (std::size_t k = 0; k < c.results.size(); ++k) {
         const model::SeriesResult& r = c.results[k];
         auto* low = new QLineSeries;
@@ -459,8 +467,19 @@ void VariantsWindow::ShowChart()
         median->setPen(pen);
         drawn.push_back(band);
         drawn.push_back(median);
+        medians.push_back(median);
     }
     ShowOnDischargeAxes(chart, drawn, hours, high);
+    // The legend names each variant once, by its median's line; its band is the same colour,
+    // lighter, and the title says what the lines and bands are.
+    for (QAbstractSeries* s : drawn) {
+        const auto found = std::find(medians.begin(), medians.end(), s);
+        for (QLegendMarker* marker : chart->legend()->markers(s)) {
+            marker->setVisible(found != medians.end());
+            if (found != medians.end())
+                marker->setLabel(c.names[std::size_t(found - medians.begin())]);
+        }
+    }
 }
 
 void VariantsWindow::ShowTables()

@@ -35,6 +35,7 @@
 #include "model/HydrographFigures.h"
 #include "text/Error.h"
 #include "text/NumText.h"
+#include "window/widgets/ChartRoom.h"
 #include "window/widgets/SeriesCharts.h"
 #include "window/tools/OpadProjektowyOkno.h"
 #include "window/widgets/ToolWindow.h"
@@ -114,15 +115,16 @@ DesignFloodWindow::DesignFloodWindow(ToolHost& owner)
     workbook_->setObjectName(QStringLiteral("PrzeplywyExcel"));
     for (QChartView* view : {hydrographChart_, probabilityChart_}) {
         view->chart()->setLocalizeNumbers(true);
-        view->chart()->setMargins(QMargins(4, 4, 4, 4));
-        view->chart()->legend()->setAlignment(Qt::AlignBottom);
+        UseTheWholeView(view->chart());
+        // Beside the plot: below it, the legend would take height from a chart that has
+        // little of it on a small screen.
+        view->chart()->legend()->setAlignment(Qt::AlignRight);
         view->setRenderHint(QPainter::Antialiasing);
-        view->setMinimumHeight(240);
+        view->setMinimumHeight(180);
     }
     // Each line is one realisation, the one whose peak is nearest the median peak; the legend
     // gives its number.
     hydrographChart_->chart()->setTitle(QStringLiteral("Hydrogramy projektowe (szczyt najbliższy medianie)"));
-    hydrographChart_->chart()->legend()->setAlignment(Qt::AlignRight);
     QFont legendFont = hydrographChart_->chart()->legend()->font();
     legendFont.setPixelSize(11);
     hydrographChart_->chart()->legend()->setFont(legendFont);
@@ -141,6 +143,7 @@ DesignFloodWindow::DesignFloodWindow(ToolHost& owner)
     CzasyTrwaniaChange();
     SetRunning(false);
     CloseOnEscape(*this);
+    TabThroughTables(*this);
     FitToolWindow(*this, QSize(1200, 860), owner_.ScreenSize());
 }
 
@@ -165,12 +168,17 @@ void DesignFloodWindow::LayOut()
     auto* left = new QVBoxLayout;
     left->addWidget(new QLabel(QStringLiteral("Wysokość opadu [mm] dla prawdopodobieństwa i czasu trwania:")));
     left->addWidget(depths_, 1);
+    // What the table's probabilities are, under the table where they are typed; the right
+    // column keeps its height for the charts.
+    left->addWidget(note_);
     left->addLayout(fields);
     left->addLayout(buttons);
 
-    auto* charts = new QHBoxLayout;
-    charts->addWidget(hydrographChart_, 3);
-    charts->addWidget(probabilityChart_, 2);
+    // One chart over the other, each as wide as the column: side by side on a screen of
+    // 1024 x 768 neither would have room for its legend and the probability axis' labels.
+    auto* charts = new QVBoxLayout;
+    charts->addWidget(hydrographChart_, 1);
+    charts->addWidget(probabilityChart_, 1);
     auto* exports = new QHBoxLayout;
     exports->addWidget(csv_);
     exports->addWidget(workbook_);
@@ -178,10 +186,9 @@ void DesignFloodWindow::LayOut()
     exports->addWidget(NewCloseButton(*this));
     auto* right = new QVBoxLayout;
     right->addWidget(Progress());
-    right->addWidget(note_);
     right->addLayout(charts, 3);
-    right->addWidget(table_, 2);
-    right->addWidget(remarks_);
+    right->addWidget(table_, 1);
+    right->addWidget(AtMostLines(*remarks_, 3));
     right->addWidget(Status());
     right->addLayout(exports);
 

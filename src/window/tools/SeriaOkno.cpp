@@ -35,6 +35,7 @@
 #include "model/LandUse.h"
 #include "text/Error.h"
 #include "text/NumText.h"
+#include "window/widgets/ChartRoom.h"
 #include "window/widgets/SeriesCharts.h"
 #include "window/widgets/ToolWindow.h"
 #include "window/tools/PomiarOkno.h"
@@ -82,6 +83,7 @@ SeriesWindow::SeriesWindow(ToolHost& owner)
     BindHandlers();
     SetRunning(false);
     CloseOnEscape(*this);
+    TabThroughTables(*this);
     FitToolWindow(*this, kPreferredSize, owner_.ScreenSize());
 }
 
@@ -100,7 +102,7 @@ void SeriesWindow::SetUpCharts()
     QChart* band = bandChart_->chart();
     band->setTitle(QStringLiteral("Hydrogram - rozrzut realizacji"));
     band->setLocalizeNumbers(true);
-    band->setMargins(QMargins(4, 4, 4, 4));
+    UseTheWholeView(band);
     band->legend()->setAlignment(Qt::AlignBottom);
     bandChart_->setRenderHint(QPainter::Antialiasing);
     bandChart_->setMinimumHeight(240);
@@ -118,7 +120,7 @@ void SeriesWindow::SetUpCharts()
     QChart* peak = peakChart_->chart();
     peak->setTitle(QStringLiteral("Przepływ maksymalny - rozrzut realizacji"));
     peak->setLocalizeNumbers(true);
-    peak->setMargins(QMargins(4, 4, 4, 4));
+    UseTheWholeView(peak);
     peak->legend()->hide();
     peakChart_->setMinimumWidth(320);
 }
@@ -367,6 +369,9 @@ void SeriesWindow::ShowPeakHistogram()
     QFont small = x->labelsFont();
     small.setPixelSize(10);
     x->setLabelsFont(small);
+    // Upright, each bin's number needs only a line's height of the bin's width: a narrow
+    // chart on a small screen then still shows every number whole.
+    x->setLabelsAngle(-90);
     QValueAxis* y = NewAxis(QStringLiteral("Liczba"));
     y->setLabelFormat(QStringLiteral("%.0f"));
     y->setRange(0, std::max(1, highest));

@@ -1,8 +1,11 @@
 #include "window/widgets/ToolWindow.h"
 
+#include <QAbstractItemView>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTableView>
 #include <QWidget>
@@ -41,11 +44,33 @@ private:
     QWidget& window_;
 };
 
+// Shows and hides an area with the label inside it.
+class FollowsLabel : public QObject {
+public:
+    FollowsLabel(QLabel& label, QWidget& area) : QObject(&area), label_(label), area_(area) {}
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == &label_ && (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent))
+            area_.setVisible(event->type() == QEvent::ShowToParent);
+        return false;
+    }
+
+private:
+    QLabel& label_;
+    QWidget& area_;
+};
+
 }  // namespace
 
 void CloseOnEscape(QWidget& window)
 {
     window.installEventFilter(new EscapeCloses(window));
+}
+
+void TabThroughTables(QWidget& window)
+{
+    for (QAbstractItemView* view : window.findChildren<QAbstractItemView*>())
+        view->setTabKeyNavigation(false);
 }
 
 QPushButton* NewCloseButton(QWidget& window)
@@ -61,6 +86,23 @@ void ShowRows(QTableView& table, int rows)
     table.setMinimumHeight(table.horizontalHeader()->sizeHint().height() +
                            rows * table.verticalHeader()->defaultSectionSize() +
                            table.horizontalScrollBar()->sizeHint().height() + 2 * table.frameWidth());
+}
+
+QWidget* AtMostLines(QLabel& label, int lines)
+{
+    const bool shown = !label.isHidden();
+    auto* area = new QScrollArea;
+    area->setObjectName(label.objectName() + QStringLiteral("Przewijanie"));
+    area->setFrameShape(QFrame::NoFrame);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setWidgetResizable(true);
+    label.setWordWrap(true);
+    area->setWidget(&label);
+    area->setMaximumHeight(lines * label.fontMetrics().lineSpacing() + 2 * label.margin() + 2);
+    label.installEventFilter(new FollowsLabel(label, *area));
+    area->setVisible(shown);
+    label.setVisible(shown);
+    return area;
 }
 
 }  // namespace moravel::window

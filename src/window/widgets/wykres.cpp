@@ -1,6 +1,7 @@
 #include "window/widgets/wykres.h"
 
 #include "model/HydrographFigures.h"
+#include "window/widgets/ChartRoom.h"
 
 #include <QFontInfo>
 #include <QLineSeries>
@@ -34,7 +35,7 @@ THydrographChart::THydrographChart(QWidget* parent)
     chart->setTitle(QStringLiteral("Hydrogram"));
     chart->legend()->hide();
     chart->setBackgroundBrush(Qt::white);
-    chart->setMargins(QMargins(4, 4, 4, 4));
+    UseTheWholeView(chart);
     // Axis numbers in the user's own form (a decimal comma on a Polish system).
     chart->setLocalizeNumbers(true);
 

@@ -22,7 +22,7 @@ constexpr std::size_t kChunkHours = 16;
 constexpr std::size_t kWriteCacheBytes = std::size_t(8) << 20;
 constexpr std::size_t kReadCacheBytes = std::size_t(256) << 10;
 constexpr int kLayoutVersion = 2;
-// Memory for the rows of discharge read at once when a file is checked on opening.
+// Memory for the hydrographs read at once when a file is checked on opening.
 constexpr std::size_t kCheckBlockBytes = std::size_t(16) << 20;
 // The least a realisation takes in a file: its length, peak, hour and flag and its volume.
 constexpr std::uint64_t kLeastRealisationBytes = 4 + 4 + 4 + 1 + 8;
@@ -257,13 +257,21 @@ void HydrographWriter::Flush()
     Check(nc_put_vara_schar(ncid_, computed_, start, count, computed_flags_.data()));
 
     const int hours = *std::max_element(lengths_.begin(), lengths_.end());
-    if (hours > 0) {
-        // One rectangle of the block's rows, padded with the fill value.
-        block_.assign(n * static_cast<std::size_t>(hours), NC_FILL_FLOAT);
+    // The rectangle of the block's rows, padded with the fill value, a stretch of whole chunks'
+    // hours at a time: a hydrograph that outlasts the others takes the rectangle's memory of a
+    // stretch, not of its whole length.
+    const std::size_t stretch = std::max<std::size_t>(kPartStretchValues / n / kChunkHours, 1) * kChunkHours;
+    for (std::size_t h0 = 0; h0 < static_cast<std::size_t>(hours); h0 += stretch) {
+        const std::size_t width = std::min(stretch, static_cast<std::size_t>(hours) - h0);
+        block_.assign(n * width, NC_FILL_FLOAT);
         for (std::size_t r = 0; r < n; ++r)
-            std::copy(rows_[r].begin(), rows_[r].end(), block_.begin() + static_cast<std::ptrdiff_t>(r * hours));
-        const std::size_t blockCount[2] = {n, static_cast<std::size_t>(hours)};
-        Check(nc_put_vara_float(ncid_, discharge_, start, blockCount, block_.data()));
+            if (rows_[r].size() > h0)
+                std::copy(rows_[r].begin() + static_cast<std::ptrdiff_t>(h0),
+                          rows_[r].begin() + static_cast<std::ptrdiff_t>(std::min(rows_[r].size(), h0 + width)),
+                          block_.begin() + static_cast<std::ptrdiff_t>(r * width));
+        const std::size_t stretchStart[2] = {static_cast<std::size_t>(written_), h0};
+        const std::size_t stretchCount[2] = {n, width};
+        Check(nc_put_vara_float(ncid_, discharge_, stretchStart, stretchCount, block_.data()));
     }
     if (hours > timeLength_) {
         std::vector<int> times;
@@ -391,24 +399,25 @@ void HydrographReader::CheckContents(std::uint64_t fileSize, std::uint32_t check
     if (longest != timeLength_ || stored > fileSize / sizeof(float))
         Fail(QStringLiteral("wymiar czasu niezgodny z długościami hydrogramów"));
 
+    // A block of realisations whose hydrographs hold kCheckBlockBytes together (at least one),
+    // each read to its own end.
     PartChecksum sum;
-    const std::size_t hours = static_cast<std::size_t>(timeLength_);
-    const std::size_t rows = std::clamp<std::size_t>(
-        kCheckBlockBytes / (sizeof(float) * std::max<std::size_t>(hours, 1)), 1, kBlockRealisations * 64);
-    std::vector<float> discharge;
+    std::vector<std::vector<float>> discharge;
     std::vector<model::RealisationSummary> summaries;
     std::vector<signed char> computed;
-    for (std::size_t start = 0; start < total; start += rows) {
-        const std::size_t n = std::min(rows, total - start);
+    for (std::size_t start = 0, n = 0; start < total; start += n) {
+        std::size_t values = 0;
+        for (n = 0; start + n < total && n < kBlockRealisations * 64; ++n) {
+            values += static_cast<std::size_t>(lengths_[start + n]);
+            if (n > 0 && values > kCheckBlockBytes / sizeof(float))
+                break;
+        }
         summaries.clear();
         ReadSummaries(start, n, summaries, computed);
-        discharge.resize(n * hours);
-        const std::size_t at[2] = {start, 0}, count[2] = {n, hours};
-        if (hours > 0)
-            Check(nc_get_vara_float(ncid_, discharge_, at, count, discharge.data()));
+        ReadHydrographs(*this, lengths_, static_cast<std::int64_t>(start), static_cast<std::int64_t>(n), discharge);
         for (std::size_t r = 0; r < n; ++r) {
             const std::size_t i = start + r;
-            const float* row = discharge.data() + r * hours;
+            const float* row = discharge[r].data();
             const QString fault = computed[r] != 0 && computed[r] != 1
                                       ? QStringLiteral("znacznik policzonej realizacji różny od 0 i 1")
                                       : PartRecordFault(summaries[r], row, lengths_[i]);

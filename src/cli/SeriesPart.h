@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <type_traits>
 #include <vector>
@@ -157,5 +158,26 @@ public:
     // Lets go of the file until its next read: a merge of many parts holds one at a time.
     virtual void Release() const = 0;
 };
+
+// The values of hydrographs a part is read and written through at once (4 MB): a stretch of
+// hours of the realisations of a block still running.
+inline constexpr std::size_t kPartStretchValues = std::size_t(1) << 20;
+
+// Reads hours [h0, h0 + hours) of the rows [r0, r0 + count) of `part` (whose hydrographs are
+// `lengths` long) that `wanted` picks (0 after a hydrograph's end), each to `into(row)` (room
+// for `hours` values), in the rows' order. Neighbouring rows are read together, as rectangles
+// of a bounded number of rows and hours, as long as the rows between them cost no more than
+// `budget` values; a row far from the others, as the late hours of a hydrograph that outlasts
+// the rest, alone. A file of chunks of many realisations (NetCDF) is so read a row of chunks
+// at a time, and no read asks its library for more than a bounded number of chunks.
+void ReadRows(const SeriesPartReader& part, const std::vector<int>& lengths, std::int64_t r0, std::int64_t count,
+              int h0, int hours, std::size_t budget, const std::function<bool(std::int64_t)>& wanted,
+              const std::function<float*(std::int64_t)>& into, std::vector<float>& buffer);
+
+// The whole hydrographs of rows [r0, r0 + n) of `part` into out[0..n-1] (each as long as its
+// hydrograph), read in stretches of hours of those still running: the memory of their lengths,
+// not of n times the longest.
+void ReadHydrographs(const SeriesPartReader& part, const std::vector<int>& lengths, std::int64_t r0, std::int64_t n,
+                     std::vector<std::vector<float>>& out);
 
 }  // namespace moravel::cli

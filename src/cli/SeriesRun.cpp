@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <functional>
 
 #include "cli/FormatsModule.h"
 #include "cli/Output.h"
@@ -224,45 +225,55 @@ void SetSpreads(model::SeriesResult& result)
     result.volume = spread([](const model::RealisationSummary& r) { return r.volume; });
 }
 
-// The band, a block of hours at a time: every computed realisation's discharge at those
-// hours, in index order, then the percentiles hour by hour.
-void SetBand(model::SeriesResult& result, const PartReaders& parts, const PartLengths& lengths,
-             std::size_t bandBudget)
+// The band, a block of hours at a time: the discharge of the computed realisations still
+// running at the block's first hour, then the percentiles hour by hour with those that have
+// ended counted as zeros. A block has as many hours as the budget holds of those running, and
+// ends where half of them have ended, so the late hours of a few long hydrographs are read
+// and sorted for those alone, and what is read is within twice the hydrographs' hours.
+void SetBand(model::SeriesResult& result, const PartReaders& parts, const PartLengths& lengths, std::size_t bandBudget)
 {
     result.bandHours = result.longestHydrograph;
     result.band.resize(static_cast<std::size_t>(result.bandHours));
     const std::size_t ok = static_cast<std::size_t>(result.succeeded);
-    const int blockHours =
-        static_cast<int>(std::clamp<std::size_t>(bandBudget / (sizeof(float) * std::max<std::size_t>(ok, 1)), 1,
-                                                 static_cast<std::size_t>(model::kMaxBandHours)));
-    constexpr std::int64_t kReadRows = 1024;
-    std::vector<float> values;  // [hour within block][k]
-    std::vector<float> rows;
-    for (int h0 = 1; h0 <= result.bandHours; h0 += blockHours) {
-        const int hours = std::min(blockHours, result.bandHours - h0 + 1);
-        values.assign(ok * static_cast<std::size_t>(hours), 0.0f);
+    const std::size_t budget = std::max<std::size_t>(bandBudget / sizeof(float), 1);
+    const auto computed = [&](std::size_t p, std::int64_t r) {
+        return result.realisations[static_cast<std::size_t>(parts[p]->Identity().first + r)].ok;
+    };
+    std::vector<int> descending;  // the computed realisations' lengths, the longest first
+    descending.reserve(ok);
+    for (std::size_t p = 0; p < parts.size(); ++p)
+        for (std::size_t r = 0; r < lengths[p].size(); ++r)
+            if (computed(p, static_cast<std::int64_t>(r)))
+                descending.push_back(lengths[p][r]);
+    std::sort(descending.begin(), descending.end(), std::greater<int>());
+    std::vector<float> values;  // [realisation k][hour within block]
+    std::vector<float> hour;    // one hour's values
+    std::vector<float> buffer;
+    for (int h0 = 1; h0 <= result.bandHours;) {
+        const std::size_t running = static_cast<std::size_t>(
+            std::upper_bound(descending.begin(), descending.end(), h0, std::greater<int>()) - descending.begin());
+        const int halfEnded = running > 1 ? descending[running / 2] + 1 : result.bandHours + 1;
+        const int hours = static_cast<int>(std::clamp<std::size_t>(budget / std::max<std::size_t>(running, 1), 1,
+                                                                   static_cast<std::size_t>(halfEnded - h0)));
+        values.resize(running * static_cast<std::size_t>(hours));
         std::size_t k = 0;
         for (std::size_t p = 0; p < parts.size(); ++p) {
-            const std::int64_t first = parts[p]->Identity().first;
-            const std::int64_t count = parts[p]->Identity().count;
-            for (std::int64_t r0 = 0; r0 < count; r0 += kReadRows) {
-                const std::int64_t n = std::min(kReadRows, count - r0);
-                rows.resize(static_cast<std::size_t>(n) * static_cast<std::size_t>(hours));
-                parts[p]->ReadBlock(r0, n, h0, hours, lengths[p], rows.data());
-                for (std::int64_t r = 0; r < n; ++r) {
-                    if (!result.realisations[static_cast<std::size_t>(first + r0 + r)].ok)
-                        continue;
-                    for (int h = 0; h < hours; ++h)
-                        values[static_cast<std::size_t>(h) * ok + k] = rows[static_cast<std::size_t>(r * hours + h)];
-                    ++k;
-                }
-            }
+            const std::vector<int>& length = lengths[p];
+            ReadRows(
+                *parts[p], length, 0, static_cast<std::int64_t>(length.size()), h0, hours, budget,
+                [&](std::int64_t r) { return length[static_cast<std::size_t>(r)] >= h0 && computed(p, r); },
+                [&](std::int64_t) { return values.data() + (k++) * static_cast<std::size_t>(hours); }, buffer);
             parts[p]->Release();
         }
-        for (int h = 0; h < hours; ++h)
-            model::PercentilesInPlace(values.data() + static_cast<std::size_t>(h) * ok, ok, model::kSeriesLevels.data(),
-                                      model::kSeriesLevels.size(),
-                                      result.band[static_cast<std::size_t>(h0 - 1 + h)].data());
+        hour.resize(running);
+        for (int h = 0; h < hours; ++h) {
+            for (std::size_t j = 0; j < running; ++j)
+                hour[j] = values[j * static_cast<std::size_t>(hours) + static_cast<std::size_t>(h)];
+            model::PercentilesWithZeros(hour.data(), running, ok - running, model::kSeriesLevels.data(),
+                                        model::kSeriesLevels.size(),
+                                        result.band[static_cast<std::size_t>(h0 - 1 + h)].data());
+        }
+        h0 += hours;
     }
 }
 
@@ -307,20 +318,18 @@ void CopyParts(const std::vector<std::unique_ptr<SeriesPartReader>>& parts, cons
                SeriesPartWriter& writer)
 {
     constexpr std::int64_t kRows = 1024;
-    std::vector<float> rows;
+    std::vector<std::vector<float>> hydrographs;
     const std::int64_t base = parts.empty() ? 0 : parts.front()->Identity().first;
     for (const auto& part : parts) {
         const std::int64_t first = part->Identity().first - base;
         const std::int64_t count = part->Identity().count;
-        const int hours = part->TimeLength();
         const std::vector<int> lengths = part->Lengths();
         for (std::int64_t r0 = 0; r0 < count; r0 += kRows) {
             const std::int64_t n = std::min(kRows, count - r0);
-            rows.resize(static_cast<std::size_t>(n) * static_cast<std::size_t>(std::max(hours, 0)));
-            if (hours > 0)
-                part->ReadBlock(r0, n, 1, hours, lengths, rows.data());
+            ReadHydrographs(*part, lengths, r0, n, hydrographs);
             for (std::int64_t r = 0; r < n; ++r)
-                writer.AddHours(series.realisations[static_cast<std::size_t>(first + r0 + r)], rows.data() + r * hours,
+                writer.AddHours(series.realisations[static_cast<std::size_t>(first + r0 + r)],
+                                hydrographs[static_cast<std::size_t>(r)].data(),
                                 lengths[static_cast<std::size_t>(r0 + r)]);
         }
         part->Release();

@@ -540,6 +540,23 @@ TEST(ReportFiles, FailureNamesTheFile)
     ReportData tooLong = Sample(2);
     tooLong.HydrographLength = kReportCapacity + 1;
     EXPECT_THROW(WriteExcelReport(tooLong, folder.filePath(QStringLiteral("a.xlsx"))), Error);
+
+    // A computation's hydrograph may outlast a worksheet's rows: refused with the reason,
+    // before anything is written.
+    ReportData longest = Sample(2);
+    longest.HydrographLength = kMaxReportHydrographLength + 1;
+    longest.HydrographOrdinates.resize(std::size_t(kMaxReportHydrographLength) + 2, 0.01f);
+    const QString path = folder.filePath(QStringLiteral("b.xlsx"));
+    try {
+        WriteExcelReport(longest, path);
+        ADD_FAILURE() << "no error";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.text(),
+                  QStringLiteral("Nie można zapisać raportu w pliku %1: hydrogram dłuższy niż 1 000 000 godzin "
+                                 "nie mieści się w arkuszu")
+                      .arg(path));
+    }
+    EXPECT_FALSE(QFileInfo::exists(path));
 }
 
 // The series workbook is written through the same workbook skeleton as the report, with a

@@ -18,6 +18,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QDir>
+#include <QFile>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -193,13 +194,15 @@ void BM_CliMergeLongTail(benchmark::State& state)
         }
         merge << folder;
     }
-    merge << "--out" << dir.filePath("all") << "--quiet";
+    QString out = dir.filePath("all");
+    merge << "--out" << out << "--quiet";
     if (state.range(0) == 1) {
         if (!RunCli(merge).ok) {
             state.SkipWithError("the merge of the shards failed");
             return;
         }
-        merge = QStringList{"merge", dir.filePath("all"), "--out", dir.filePath("again"), "--quiet"};
+        merge = QStringList{"merge", out, "--out", dir.filePath("again"), "--quiet"};
+        out = dir.filePath("again");
     }
     for (auto _ : state) {
         const Child c = RunCli(merge);
@@ -208,6 +211,10 @@ void BM_CliMergeLongTail(benchmark::State& state)
         state.SetIterationTime(c.seconds);
         state.counters["peak_rss_MB"] = c.peakMegabytes;
     }
+    // The band has a row an hour of the longest hydrograph, after its heading.
+    QFile band(QDir(out).filePath("pasmo.csv"));
+    if (band.open(QIODevice::ReadOnly))
+        state.counters["longest_h"] = static_cast<double>(band.readAll().count('\n') - 1);
 }
 BENCHMARK(BM_CliMergeLongTail)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
 

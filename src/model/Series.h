@@ -203,7 +203,7 @@ private:
     std::atomic<std::int64_t> keptValues_{0};
     std::atomic<std::int64_t> peakKept_{0};
     // The successful realisations by length, the longest first (the lowest index among
-    // equals), and their lengths: the first runningAt(h) of them run at hour h.
+    // equals), and their lengths: at hour h those of length h or more, the first ones, run.
     std::vector<int> byLength_;
     std::vector<int> lengthsDescending_;
 

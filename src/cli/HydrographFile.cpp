@@ -399,25 +399,27 @@ void HydrographReader::CheckContents(std::uint64_t fileSize, std::uint32_t check
     if (longest != timeLength_ || stored > fileSize / sizeof(float))
         Fail(QStringLiteral("wymiar czasu niezgodny z długościami hydrogramów"));
 
-    // A block of realisations whose hydrographs hold kCheckBlockBytes together (at least one),
-    // each read to its own end.
+    // A block of realisations whose hydrographs, with the stretch they are read through, hold
+    // kCheckBlockBytes together (at least one), each read to its own end.
     PartChecksum sum;
-    std::vector<std::vector<float>> discharge;
+    std::vector<float> discharge;
+    std::vector<std::size_t> starts;
     std::vector<model::RealisationSummary> summaries;
     std::vector<signed char> computed;
     for (std::size_t start = 0, n = 0; start < total; start += n) {
         std::size_t values = 0;
         for (n = 0; start + n < total && n < kBlockRealisations * 64; ++n) {
             values += static_cast<std::size_t>(lengths_[start + n]);
-            if (n > 0 && values > kCheckBlockBytes / sizeof(float))
+            if (n > 0 && values > kCheckBlockBytes / sizeof(float) - kPartStretchValues)
                 break;
         }
         summaries.clear();
         ReadSummaries(start, n, summaries, computed);
-        ReadHydrographs(*this, lengths_, static_cast<std::int64_t>(start), static_cast<std::int64_t>(n), discharge);
+        ReadHydrographs(*this, lengths_, static_cast<std::int64_t>(start), static_cast<std::int64_t>(n), discharge,
+                        starts);
         for (std::size_t r = 0; r < n; ++r) {
             const std::size_t i = start + r;
-            const float* row = discharge[r].data();
+            const float* row = discharge.data() + starts[r];
             const QString fault = computed[r] != 0 && computed[r] != 1
                                       ? QStringLiteral("znacznik policzonej realizacji różny od 0 i 1")
                                       : PartRecordFault(summaries[r], row, lengths_[i]);

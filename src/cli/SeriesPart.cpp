@@ -59,10 +59,6 @@ bool NotNegative(double v)
     return std::isfinite(v) && v >= 0;
 }
 
-// The most rows and hours one read asks a file for.
-constexpr std::int64_t kReadRows = 1024;
-constexpr int kReadHours = 1024;
-
 }  // namespace
 
 QByteArray PartSource()
@@ -185,71 +181,33 @@ void PartChecksum::AddBytes(const char* data, std::size_t size)
     }
 }
 
-void ReadRows(const SeriesPartReader& part, const std::vector<int>& lengths, std::int64_t r0, std::int64_t count,
-              int h0, int hours, std::size_t budget, const std::function<bool(std::int64_t)>& wanted,
-              const std::function<float*(std::int64_t)>& into, std::vector<float>& buffer)
-{
-    const std::int64_t end = r0 + count;
-    const std::int64_t widest =
-        std::clamp<std::int64_t>(static_cast<std::int64_t>(budget / static_cast<std::size_t>(hours)), 1, kReadRows);
-    std::vector<std::pair<std::int64_t, float*>> rows;  // the window's wanted rows and where they go
-    for (std::int64_t r = r0; r < end;) {
-        if (!wanted(r)) {
-            ++r;
-            continue;
-        }
-        rows.clear();
-        for (std::int64_t next = r; next < end && next - r < widest; ++next)
-            if (wanted(next))
-                rows.emplace_back(next, into(next));
-        const std::int64_t n = rows.back().first - r + 1;
-        for (int h = 0; h < hours; h += kReadHours) {
-            const int width = std::min(kReadHours, hours - h);
-            if (n == 1) {
-                part.ReadBlock(r, 1, h0 + h, width, lengths, rows.front().second + h);
-                continue;
-            }
-            buffer.resize(static_cast<std::size_t>(n) * static_cast<std::size_t>(width));
-            part.ReadBlock(r, n, h0 + h, width, lengths, buffer.data());
-            for (const auto& [row, to] : rows)
-                std::copy_n(buffer.data() + (row - r) * width, width, to + h);
-        }
-        r = rows.back().first + 1;
-    }
-}
-
 void ReadHydrographs(const SeriesPartReader& part, const std::vector<int>& lengths, std::int64_t r0, std::int64_t n,
-                     std::vector<std::vector<float>>& out)
+                     std::vector<float>& values, std::vector<std::size_t>& starts)
 {
-    const auto length = [&](std::int64_t r) { return lengths[static_cast<std::size_t>(r)]; };
-    out.resize(static_cast<std::size_t>(n));
+    const auto length = [&](std::int64_t r) { return std::max(lengths[static_cast<std::size_t>(r)], 0); };
+    starts.assign(1, 0);
     int longest = 0;
     for (std::int64_t r = r0; r < r0 + n; ++r) {
-        out[static_cast<std::size_t>(r - r0)].resize(static_cast<std::size_t>(std::max(length(r), 0)));
+        starts.push_back(starts.back() + static_cast<std::size_t>(length(r)));
         longest = std::max(longest, length(r));
     }
-    std::vector<float> stretch, buffer;
-    std::vector<std::int64_t> rows;
+    values.resize(starts.back());
+    std::vector<float> buffer;
     for (int h0 = 1; h0 <= longest;) {
         std::size_t running = 0;
         for (std::int64_t r = r0; r < r0 + n; ++r)
             running += length(r) >= h0;
         const int hours = static_cast<int>(
             std::clamp<std::size_t>(kPartStretchValues / running, 1, static_cast<std::size_t>(longest - h0 + 1)));
-        stretch.resize(running * static_cast<std::size_t>(hours));
-        rows.clear();
         ReadRows(
             part, lengths, r0, n, h0, hours, kPartStretchValues, [&](std::int64_t r) { return length(r) >= h0; },
-            [&](std::int64_t r) {
-                rows.push_back(r);
-                return stretch.data() + (rows.size() - 1) * static_cast<std::size_t>(hours);
+            [&](std::size_t, std::int64_t r, int offset, const float* read, int width) {
+                const int from = h0 - 1 + offset;
+                std::copy_n(
+                    read, std::min(width, length(r) - from),
+                    values.begin() + static_cast<std::ptrdiff_t>(starts[static_cast<std::size_t>(r - r0)]) + from);
             },
             buffer);
-        for (std::size_t j = 0; j < rows.size(); ++j) {
-            const int within = std::min(hours, length(rows[j]) - h0 + 1);
-            std::copy_n(stretch.data() + j * static_cast<std::size_t>(hours), within,
-                        out[static_cast<std::size_t>(rows[j] - r0)].begin() + (h0 - 1));
-        }
         h0 += hours;
     }
 }

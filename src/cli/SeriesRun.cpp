@@ -236,18 +236,16 @@ void SetBand(model::SeriesResult& result, const PartReaders& parts, const PartLe
     result.band.resize(static_cast<std::size_t>(result.bandHours));
     const std::size_t ok = static_cast<std::size_t>(result.succeeded);
     const std::size_t budget = std::max<std::size_t>(bandBudget / sizeof(float), 1);
-    const auto computed = [&](std::size_t p, std::int64_t r) {
-        return result.realisations[static_cast<std::size_t>(parts[p]->Identity().first + r)].ok;
-    };
     std::vector<int> descending;  // the computed realisations' lengths, the longest first
     descending.reserve(ok);
-    for (std::size_t p = 0; p < parts.size(); ++p)
+    for (std::size_t p = 0; p < parts.size(); ++p) {
+        const auto summary = result.realisations.begin() + parts[p]->Identity().first;
         for (std::size_t r = 0; r < lengths[p].size(); ++r)
-            if (computed(p, static_cast<std::int64_t>(r)))
+            if (summary[static_cast<std::ptrdiff_t>(r)].ok)
                 descending.push_back(lengths[p][r]);
+    }
     std::sort(descending.begin(), descending.end(), std::greater<int>());
-    std::vector<float> values;  // [realisation k][hour within block]
-    std::vector<float> hour;    // one hour's values
+    std::vector<float> values;  // [hour within block][realisation k]
     std::vector<float> buffer;
     for (int h0 = 1; h0 <= result.bandHours;) {
         const std::size_t running = static_cast<std::size_t>(
@@ -256,23 +254,27 @@ void SetBand(model::SeriesResult& result, const PartReaders& parts, const PartLe
         const int hours = static_cast<int>(std::clamp<std::size_t>(budget / std::max<std::size_t>(running, 1), 1,
                                                                    static_cast<std::size_t>(halfEnded - h0)));
         values.resize(running * static_cast<std::size_t>(hours));
-        std::size_t k = 0;
+        std::size_t taken = 0;  // realisations of the earlier parts
         for (std::size_t p = 0; p < parts.size(); ++p) {
             const std::vector<int>& length = lengths[p];
+            const auto summary = result.realisations.begin() + parts[p]->Identity().first;
+            std::size_t inPart = 0;
             ReadRows(
                 *parts[p], length, 0, static_cast<std::int64_t>(length.size()), h0, hours, budget,
-                [&](std::int64_t r) { return length[static_cast<std::size_t>(r)] >= h0 && computed(p, r); },
-                [&](std::int64_t) { return values.data() + (k++) * static_cast<std::size_t>(hours); }, buffer);
+                [&](std::int64_t r) { return length[static_cast<std::size_t>(r)] >= h0 && summary[r].ok; },
+                [&](std::size_t k, std::int64_t, int offset, const float* read, int width) {
+                    for (int h = 0; h < width; ++h)
+                        values[static_cast<std::size_t>(offset + h) * running + taken + k] = read[h];
+                    inPart = std::max(inPart, k + 1);
+                },
+                buffer);
+            taken += inPart;
             parts[p]->Release();
         }
-        hour.resize(running);
-        for (int h = 0; h < hours; ++h) {
-            for (std::size_t j = 0; j < running; ++j)
-                hour[j] = values[j * static_cast<std::size_t>(hours) + static_cast<std::size_t>(h)];
-            model::PercentilesWithZeros(hour.data(), running, ok - running, model::kSeriesLevels.data(),
-                                        model::kSeriesLevels.size(),
+        for (int h = 0; h < hours; ++h)
+            model::PercentilesWithZeros(values.data() + static_cast<std::size_t>(h) * running, running, ok - running,
+                                        model::kSeriesLevels.data(), model::kSeriesLevels.size(),
                                         result.band[static_cast<std::size_t>(h0 - 1 + h)].data());
-        }
         h0 += hours;
     }
 }
@@ -318,7 +320,8 @@ void CopyParts(const std::vector<std::unique_ptr<SeriesPartReader>>& parts, cons
                SeriesPartWriter& writer)
 {
     constexpr std::int64_t kRows = 1024;
-    std::vector<std::vector<float>> hydrographs;
+    std::vector<float> hydrographs;
+    std::vector<std::size_t> starts;
     const std::int64_t base = parts.empty() ? 0 : parts.front()->Identity().first;
     for (const auto& part : parts) {
         const std::int64_t first = part->Identity().first - base;
@@ -326,10 +329,10 @@ void CopyParts(const std::vector<std::unique_ptr<SeriesPartReader>>& parts, cons
         const std::vector<int> lengths = part->Lengths();
         for (std::int64_t r0 = 0; r0 < count; r0 += kRows) {
             const std::int64_t n = std::min(kRows, count - r0);
-            ReadHydrographs(*part, lengths, r0, n, hydrographs);
+            ReadHydrographs(*part, lengths, r0, n, hydrographs, starts);
             for (std::int64_t r = 0; r < n; ++r)
                 writer.AddHours(series.realisations[static_cast<std::size_t>(first + r0 + r)],
-                                hydrographs[static_cast<std::size_t>(r)].data(),
+                                hydrographs.data() + starts[static_cast<std::size_t>(r)],
                                 lengths[static_cast<std::size_t>(r0 + r)]);
         }
         part->Release();

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
+#include <map>
 
 #include "cli/FormatsModule.h"
 #include "cli/Output.h"
@@ -236,21 +238,34 @@ void SetBand(model::SeriesResult& result, const PartReaders& parts, const PartLe
     result.band.resize(static_cast<std::size_t>(result.bandHours));
     const std::size_t ok = static_cast<std::size_t>(result.succeeded);
     const std::size_t budget = std::max<std::size_t>(bandBudget / sizeof(float), 1);
-    std::vector<int> descending;  // the computed realisations' lengths, the longest first
-    descending.reserve(ok);
+    // The computed realisations' lengths, the longest first, each with how many have it or a
+    // longer one: the realisations running at an hour, and where half of them have ended.
+    std::map<int, std::size_t, std::greater<int>> counts;
     for (std::size_t p = 0; p < parts.size(); ++p) {
         const auto summary = result.realisations.begin() + parts[p]->Identity().first;
         for (std::size_t r = 0; r < lengths[p].size(); ++r)
             if (summary[static_cast<std::ptrdiff_t>(r)].ok)
-                descending.push_back(lengths[p][r]);
+                ++counts[lengths[p][r]];
     }
-    std::sort(descending.begin(), descending.end(), std::greater<int>());
+    std::vector<std::pair<int, std::size_t>> atLeast(counts.begin(), counts.end());
+    for (std::size_t i = 1; i < atLeast.size(); ++i)
+        atLeast[i].second += atLeast[i - 1].second;
+    const auto runningAt = [&atLeast](int hour) {
+        const auto last = std::partition_point(atLeast.begin(), atLeast.end(),
+                                               [hour](const auto& entry) { return entry.first >= hour; });
+        return last == atLeast.begin() ? std::size_t(0) : std::prev(last)->second;
+    };
+    // The length of the (k + 1)-th longest.
+    const auto lengthOf = [&atLeast](std::size_t k) {
+        return std::partition_point(atLeast.begin(), atLeast.end(),
+                                    [k](const auto& entry) { return entry.second <= k; })
+            ->first;
+    };
     std::vector<float> values;  // [hour within block][realisation k]
     std::vector<float> buffer;
     for (int h0 = 1; h0 <= result.bandHours;) {
-        const std::size_t running = static_cast<std::size_t>(
-            std::upper_bound(descending.begin(), descending.end(), h0, std::greater<int>()) - descending.begin());
-        const int halfEnded = running > 1 ? descending[running / 2] + 1 : result.bandHours + 1;
+        const std::size_t running = runningAt(h0);
+        const int halfEnded = running > 1 ? lengthOf(running / 2) + 1 : result.bandHours + 1;
         const int hours = static_cast<int>(std::clamp<std::size_t>(budget / std::max<std::size_t>(running, 1), 1,
                                                                    static_cast<std::size_t>(halfEnded - h0)));
         values.resize(running * static_cast<std::size_t>(hours));

@@ -7,13 +7,18 @@
 // - BM_CliMillion: the peak resident memory of 1 000 000 realisations in one process, as a
 //   shard (arg 0) and as a series with its band (arg 1).
 // - BM_CliMerge: the merge of 100 shards of 10 000 realisations (1 000 000).
+// - BM_CliMergeLongTail: the peak memory of the merge of a series of 1000 realisations one of
+//   which has a hydrograph of 86 715 hours (the example with 9 % of it sealed, seed 89): of 4
+//   shards (arg 0), and of the NetCDF file that merge wrote (arg 1).
 // Run it alone: the children's memory and time are their own, measured by wait4.
 #include "ZlewniaSeries.h"
+#include "files/DataFiles.h"
 #include "model/Series.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QDir>
+#include <QFile>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -85,14 +90,16 @@ Child RunCli(const QStringList& arguments)
 
 const QString kProject = QStringLiteral(MORAVEL_EXAMPLES_DIR "/zlewnia.kpr");
 
-// Realisations first..first+count-1 of a series of `series` (by default, of first + count).
-QStringList Shard(std::int64_t first, std::int64_t count, const QString& out, std::int64_t series = 0)
+// Realisations first..first+count-1 of a series of `series` (by default, of first + count) of
+// `project` with `seed`.
+QStringList Shard(std::int64_t first, std::int64_t count, const QString& out, std::int64_t series = 0,
+                  const QString& project = kProject, std::uint64_t seed = 1)
 {
-    return {kProject,
+    return {project,
             "--separator",
             ",",
             "--seed",
-            "1",
+            QString::number(seed),
             "--series",
             QString::number(series ? series : first + count),
             "--first",
@@ -170,6 +177,46 @@ void BM_CliMerge(benchmark::State& state)
     }
 }
 BENCHMARK(BM_CliMerge)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(2);
+
+void BM_CliMergeLongTail(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const files::ProjectPaths example = files::ReadProjectFile(kProject);
+    files::WriteScsFile(dir.filePath("uszczelniona.kws"), examples::ZlewniaSealedLandUse(0.09));
+    const QString project = dir.filePath("uszczelniona.kpr");
+    files::WriteProjectFile(project, {example.rainfall, dir.filePath("uszczelniona.kws"), example.parameters});
+    QStringList merge{"merge"};
+    for (int s = 0; s < 4; ++s) {
+        const QString folder = dir.filePath(QStringLiteral("f%1").arg(s));
+        if (!RunCli(Shard(s * 250, 250, folder, 1000, project, 89)).ok) {
+            state.SkipWithError("a shard failed");
+            return;
+        }
+        merge << folder;
+    }
+    QString out = dir.filePath("all");
+    merge << "--out" << out << "--quiet";
+    if (state.range(0) == 1) {
+        if (!RunCli(merge).ok) {
+            state.SkipWithError("the merge of the shards failed");
+            return;
+        }
+        merge = QStringList{"merge", out, "--out", dir.filePath("again"), "--quiet"};
+        out = dir.filePath("again");
+    }
+    for (auto _ : state) {
+        const Child c = RunCli(merge);
+        if (!c.ok)
+            state.SkipWithError("the merge failed");
+        state.SetIterationTime(c.seconds);
+        state.counters["peak_rss_MB"] = c.peakMegabytes;
+    }
+    // The band has a row an hour of the longest hydrograph, after its heading.
+    QFile band(QDir(out).filePath("pasmo.csv"));
+    if (band.open(QIODevice::ReadOnly))
+        state.counters["longest_h"] = static_cast<double>(band.readAll().count('\n') - 1);
+}
+BENCHMARK(BM_CliMergeLongTail)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace
 

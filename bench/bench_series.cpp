@@ -66,7 +66,8 @@ BENCHMARK(BM_EnsembleExample)->Arg(1000)->Arg(10000)->Unit(benchmark::kMilliseco
 // differences against the first. Arg 2 picks what the four variants change: 0 the averaged
 // curve number (raised by 0, 1, 2, 3: a higher CN makes an earlier hour barely rainy, whose
 // slow response gives a few realisations hydrographs of thousands of hours, and the band
-// must cover them), 1 Manning's n (0,04, 0,045, 0,05, 0,055: the same rainy hours).
+// must cover them: from the realisations still running, in time of their own hours), 1
+// Manning's n (0,04, 0,045, 0,05, 0,055: the same rainy hours).
 void BM_Variants(benchmark::State& state)
 {
     const int variants = static_cast<int>(state.range(0));
@@ -94,7 +95,14 @@ void BM_Variants(benchmark::State& state)
     state.counters["threads"] = SeriesWorkerCount();
     state.counters["longest_h"] = longest;
 }
-BENCHMARK(BM_Variants)->Args({4, 1000, 0})->Args({4, 1000, 1})->Unit(benchmark::kMillisecond)->UseRealTime();
+// The processor time is the whole process's (the workers' too): on a busy machine it says more
+// than the wall time.
+BENCHMARK(BM_Variants)
+    ->Args({4, 1000, 0})
+    ->Args({4, 1000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
 
 void BM_Ensemble399h(benchmark::State& state)
 {

@@ -32,7 +32,7 @@ constexpr std::size_t kReadCacheBytes = std::size_t(4) << 20;
 // discharge's each whole at once, so a cache of a chunk or two keeps what is being filled.
 constexpr std::size_t kWriteCacheBytes = std::size_t(1) << 20;
 constexpr int kLayoutVersion = 2;
-// Memory for the rows of discharge read at once when a file is checked on opening.
+// Memory for the hydrographs read at once when a file is checked on opening.
 constexpr std::size_t kCheckBlockBytes = std::size_t(16) << 20;
 constexpr std::size_t kMaxCheckRows = 65536;
 // The least a realisation takes in a file: its length, peak, hour and flag and its volume; and
@@ -485,6 +485,7 @@ void HydrographReader::CheckContents(std::uint32_t checksum)
     // chunks past it are not read.
     PartChecksum sum;
     std::vector<float> discharge;
+    std::vector<std::size_t> starts;
     std::vector<model::RealisationSummary> summaries;
     std::vector<signed char> computed;
     for (std::size_t start = 0, n = 0; start < total; start += n) {
@@ -497,13 +498,11 @@ void HydrographReader::CheckContents(std::uint32_t checksum)
         }
         summaries.clear();
         ReadSummaries(start, n, summaries, computed);
-        discharge.resize(n * hours);
-        const std::size_t at[2] = {start, 0}, count[2] = {n, hours};
-        if (hours > 0)
-            Check(nc_get_vara_float(ncid_, discharge_, at, count, discharge.data()));
+        ReadHydrographs(*this, lengths_, static_cast<std::int64_t>(start), static_cast<std::int64_t>(n), discharge,
+                        starts);
         for (std::size_t r = 0; r < n; ++r) {
             const std::size_t i = start + r;
-            const float* row = discharge.data() + r * hours;
+            const float* row = discharge.data() + starts[r];
             const QString fault = computed[r] != 0 && computed[r] != 1
                                       ? QStringLiteral("znacznik policzonej realizacji różny od 0 i 1")
                                       : PartRecordFault(summaries[r], row, lengths_[i]);

@@ -6,6 +6,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -187,6 +188,37 @@ void PartChecksum::AddBytes(const char* data, std::size_t size)
     for (std::size_t done = 0; done < size; done += kStep) {
         const std::size_t n = std::min(kStep, size - done);
         crc_ = static_cast<std::uint32_t>(crc32(crc_, bytes + done, static_cast<uInt>(n)));
+    }
+}
+
+void ReadHydrographs(const SeriesPartReader& part, const std::vector<int>& lengths, std::int64_t r0, std::int64_t n,
+                     std::vector<float>& values, std::vector<std::size_t>& starts)
+{
+    const auto length = [&](std::int64_t r) { return std::max(lengths[static_cast<std::size_t>(r)], 0); };
+    starts.assign(1, 0);
+    int longest = 0;
+    for (std::int64_t r = r0; r < r0 + n; ++r) {
+        starts.push_back(starts.back() + static_cast<std::size_t>(length(r)));
+        longest = std::max(longest, length(r));
+    }
+    values.resize(starts.back());
+    std::vector<float> buffer;
+    for (int h0 = 1; h0 <= longest;) {
+        std::size_t running = 0;
+        for (std::int64_t r = r0; r < r0 + n; ++r)
+            running += length(r) >= h0;
+        const int hours = static_cast<int>(
+            std::clamp<std::size_t>(kPartStretchValues / running, 1, static_cast<std::size_t>(longest - h0 + 1)));
+        ReadRows(
+            part, lengths, r0, n, h0, hours, kPartStretchValues, [&](std::int64_t r) { return length(r) >= h0; },
+            [&](std::size_t, std::int64_t r, int offset, const float* read, int width) {
+                const int from = h0 - 1 + offset;
+                std::copy_n(
+                    read, std::min(width, length(r) - from),
+                    values.begin() + static_cast<std::ptrdiff_t>(starts[static_cast<std::size_t>(r - r0)]) + from);
+            },
+            buffer);
+        h0 += hours;
     }
 }
 

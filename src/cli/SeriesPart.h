@@ -12,6 +12,7 @@
 #include <QtEndian>
 
 #include <cstdint>
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <type_traits>
@@ -161,5 +162,59 @@ public:
     // Lets go of the file until its next read: a merge of many parts holds one at a time.
     virtual void Release() const = 0;
 };
+
+// The values of hydrographs a part is read and written through at once (4 MB): a stretch of
+// hours of the realisations of a block still running.
+inline constexpr std::size_t kPartStretchValues = std::size_t(1) << 20;
+// The most rows and hours one read asks a file for.
+inline constexpr std::int64_t kPartReadRows = 1024;
+inline constexpr int kPartReadHours = 1024;
+
+// Reads hours [h0, h0 + hours) of the rows [r0, r0 + count) of `part` (whose hydrographs are
+// `lengths` long) that `wanted` picks, 0 after a hydrograph's end, in the rows' order: the
+// k-th row picked gets take(k, row, offset, values, width) for its hours [h0 + offset,
+// h0 + offset + width). Neighbouring rows are read together, as rectangles of at most
+// kPartReadRows rows and kPartReadHours hours, as long as the rows between them cost no more
+// than `budget` values; a row far from the others, as the late hours of a hydrograph that
+// outlasts the rest, alone. A file of chunks of many realisations (NetCDF) is so read a row of
+// chunks at a time, and no read asks its library for more than a bounded number of chunks.
+template <class Wanted, class Take>
+void ReadRows(const SeriesPartReader& part, const std::vector<int>& lengths, std::int64_t r0, std::int64_t count,
+              int h0, int hours, std::size_t budget, Wanted wanted, Take take, std::vector<float>& buffer)
+{
+    const std::int64_t end = r0 + count;
+    const std::int64_t widest =
+        std::clamp<std::int64_t>(static_cast<std::int64_t>(budget / static_cast<std::size_t>(hours)), 1, kPartReadRows);
+    std::size_t picked = 0;  // rows taken before the window
+    for (std::int64_t r = r0; r < end;) {
+        if (!wanted(r)) {
+            ++r;
+            continue;
+        }
+        std::int64_t last = r;
+        for (std::int64_t next = r + 1; next < end && next - r < widest; ++next)
+            if (wanted(next))
+                last = next;
+        const std::int64_t n = last - r + 1;
+        std::size_t k = picked;
+        for (int h = 0; h < hours; h += kPartReadHours) {
+            const int width = std::min(kPartReadHours, hours - h);
+            buffer.resize(static_cast<std::size_t>(n) * static_cast<std::size_t>(width));
+            part.ReadBlock(r, n, h0 + h, width, lengths, buffer.data());
+            k = picked;
+            for (std::int64_t i = r; i <= last; ++i)
+                if (wanted(i))
+                    take(k++, i, h, buffer.data() + (i - r) * width, width);
+        }
+        picked = k;
+        r = last + 1;
+    }
+}
+
+// The whole hydrographs of rows [r0, r0 + n) of `part`, one after another into `values` (row
+// r0 + k at values[starts[k]], as long as its hydrograph; starts[n] the end), read in stretches
+// of hours of those still running: the memory of their lengths, not of n times the longest.
+void ReadHydrographs(const SeriesPartReader& part, const std::vector<int>& lengths, std::int64_t r0, std::int64_t n,
+                     std::vector<float>& values, std::vector<std::size_t>& starts);
 
 }  // namespace moravel::cli

@@ -5,6 +5,9 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <functional>
+#include <iterator>
+#include <map>
 
 #include "cli/FormatsModule.h"
 #include "cli/Output.h"
@@ -224,45 +227,70 @@ void SetSpreads(model::SeriesResult& result)
     result.volume = spread([](const model::RealisationSummary& r) { return r.volume; });
 }
 
-// The band, a block of hours at a time: every computed realisation's discharge at those
-// hours, in index order, then the percentiles hour by hour.
-void SetBand(model::SeriesResult& result, const PartReaders& parts, const PartLengths& lengths,
-             std::size_t bandBudget)
+// The band, a block of hours at a time: the discharge of the computed realisations still
+// running at the block's first hour, then the percentiles hour by hour with those that have
+// ended counted as zeros. A block has as many hours as the budget holds of those running, and
+// ends where half of them have ended, so the late hours of a few long hydrographs are read
+// and sorted for those alone, and what is read is within twice the hydrographs' hours.
+void SetBand(model::SeriesResult& result, const PartReaders& parts, const PartLengths& lengths, std::size_t bandBudget)
 {
     result.bandHours = result.longestHydrograph;
     result.band.resize(static_cast<std::size_t>(result.bandHours));
     const std::size_t ok = static_cast<std::size_t>(result.succeeded);
-    const int blockHours =
-        static_cast<int>(std::clamp<std::size_t>(bandBudget / (sizeof(float) * std::max<std::size_t>(ok, 1)), 1,
-                                                 static_cast<std::size_t>(model::kMaxBandHours)));
-    constexpr std::int64_t kReadRows = 1024;
-    std::vector<float> values;  // [hour within block][k]
-    std::vector<float> rows;
-    for (int h0 = 1; h0 <= result.bandHours; h0 += blockHours) {
-        const int hours = std::min(blockHours, result.bandHours - h0 + 1);
-        values.assign(ok * static_cast<std::size_t>(hours), 0.0f);
-        std::size_t k = 0;
+    const std::size_t budget = std::max<std::size_t>(bandBudget / sizeof(float), 1);
+    // The computed realisations' lengths, the longest first, each with how many have it or a
+    // longer one: the realisations running at an hour, and where half of them have ended.
+    std::map<int, std::size_t, std::greater<int>> counts;
+    for (std::size_t p = 0; p < parts.size(); ++p) {
+        const auto summary = result.realisations.begin() + parts[p]->Identity().first;
+        for (std::size_t r = 0; r < lengths[p].size(); ++r)
+            if (summary[static_cast<std::ptrdiff_t>(r)].ok)
+                ++counts[lengths[p][r]];
+    }
+    std::vector<std::pair<int, std::size_t>> atLeast(counts.begin(), counts.end());
+    for (std::size_t i = 1; i < atLeast.size(); ++i)
+        atLeast[i].second += atLeast[i - 1].second;
+    const auto runningAt = [&atLeast](int hour) {
+        const auto last = std::partition_point(atLeast.begin(), atLeast.end(),
+                                               [hour](const auto& entry) { return entry.first >= hour; });
+        return last == atLeast.begin() ? std::size_t(0) : std::prev(last)->second;
+    };
+    // The length of the (k + 1)-th longest.
+    const auto lengthOf = [&atLeast](std::size_t k) {
+        return std::partition_point(atLeast.begin(), atLeast.end(),
+                                    [k](const auto& entry) { return entry.second <= k; })
+            ->first;
+    };
+    std::vector<float> values;  // [hour within block][realisation k]
+    std::vector<float> buffer;
+    for (int h0 = 1; h0 <= result.bandHours;) {
+        const std::size_t running = runningAt(h0);
+        const int halfEnded = running > 1 ? lengthOf(running / 2) + 1 : result.bandHours + 1;
+        const int hours = static_cast<int>(std::clamp<std::size_t>(budget / std::max<std::size_t>(running, 1), 1,
+                                                                   static_cast<std::size_t>(halfEnded - h0)));
+        values.resize(running * static_cast<std::size_t>(hours));
+        std::size_t taken = 0;  // realisations of the earlier parts
         for (std::size_t p = 0; p < parts.size(); ++p) {
-            const std::int64_t first = parts[p]->Identity().first;
-            const std::int64_t count = parts[p]->Identity().count;
-            for (std::int64_t r0 = 0; r0 < count; r0 += kReadRows) {
-                const std::int64_t n = std::min(kReadRows, count - r0);
-                rows.resize(static_cast<std::size_t>(n) * static_cast<std::size_t>(hours));
-                parts[p]->ReadBlock(r0, n, h0, hours, lengths[p], rows.data());
-                for (std::int64_t r = 0; r < n; ++r) {
-                    if (!result.realisations[static_cast<std::size_t>(first + r0 + r)].ok)
-                        continue;
-                    for (int h = 0; h < hours; ++h)
-                        values[static_cast<std::size_t>(h) * ok + k] = rows[static_cast<std::size_t>(r * hours + h)];
-                    ++k;
-                }
-            }
+            const std::vector<int>& length = lengths[p];
+            const auto summary = result.realisations.begin() + parts[p]->Identity().first;
+            std::size_t inPart = 0;
+            ReadRows(
+                *parts[p], length, 0, static_cast<std::int64_t>(length.size()), h0, hours, budget,
+                [&](std::int64_t r) { return length[static_cast<std::size_t>(r)] >= h0 && summary[r].ok; },
+                [&](std::size_t k, std::int64_t, int offset, const float* read, int width) {
+                    for (int h = 0; h < width; ++h)
+                        values[static_cast<std::size_t>(offset + h) * running + taken + k] = read[h];
+                    inPart = std::max(inPart, k + 1);
+                },
+                buffer);
+            taken += inPart;
             parts[p]->Release();
         }
         for (int h = 0; h < hours; ++h)
-            model::PercentilesInPlace(values.data() + static_cast<std::size_t>(h) * ok, ok, model::kSeriesLevels.data(),
-                                      model::kSeriesLevels.size(),
-                                      result.band[static_cast<std::size_t>(h0 - 1 + h)].data());
+            model::PercentilesWithZeros(values.data() + static_cast<std::size_t>(h) * running, running, ok - running,
+                                        model::kSeriesLevels.data(), model::kSeriesLevels.size(),
+                                        result.band[static_cast<std::size_t>(h0 - 1 + h)].data());
+        h0 += hours;
     }
 }
 
@@ -314,22 +342,20 @@ int LongestStored(const std::vector<std::unique_ptr<SeriesPartReader>>& parts)
 void CopyParts(const std::vector<std::unique_ptr<SeriesPartReader>>& parts, const model::SeriesResult& series,
                SeriesPartWriter& writer)
 {
-    std::vector<float> rows;
+    constexpr std::int64_t kRows = 1024;
+    std::vector<float> hydrographs;
+    std::vector<std::size_t> starts;
     const std::int64_t base = parts.empty() ? 0 : parts.front()->Identity().first;
     for (const auto& part : parts) {
         const std::int64_t first = part->Identity().first - base;
         const std::int64_t count = part->Identity().count;
-        const int hours = part->TimeLength();
         const std::vector<int> lengths = part->Lengths();
-        const std::int64_t rowsAtOnce = static_cast<std::int64_t>(std::clamp<std::size_t>(
-            kMergeBandBudgetBytes / (sizeof(float) * static_cast<std::size_t>(std::max(hours, 1))), 1, 1024));
-        for (std::int64_t r0 = 0; r0 < count; r0 += rowsAtOnce) {
-            const std::int64_t n = std::min(rowsAtOnce, count - r0);
-            rows.resize(static_cast<std::size_t>(n) * static_cast<std::size_t>(std::max(hours, 0)));
-            if (hours > 0)
-                part->ReadBlock(r0, n, 1, hours, lengths, rows.data());
+        for (std::int64_t r0 = 0; r0 < count; r0 += kRows) {
+            const std::int64_t n = std::min(kRows, count - r0);
+            ReadHydrographs(*part, lengths, r0, n, hydrographs, starts);
             for (std::int64_t r = 0; r < n; ++r)
-                writer.AddHours(series.realisations[static_cast<std::size_t>(first + r0 + r)], rows.data() + r * hours,
+                writer.AddHours(series.realisations[static_cast<std::size_t>(first + r0 + r)],
+                                hydrographs.data() + starts[static_cast<std::size_t>(r)],
                                 lengths[static_cast<std::size_t>(r0 + r)]);
         }
         part->Release();

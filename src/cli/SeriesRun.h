@@ -59,8 +59,8 @@ public:
     using Error::Error;
 };
 
-// Memory for the hour block of the band: hours are read `budget / (4 bytes x realisations)` at a
-// time (at least one).
+// Memory for the hour block of the band: hours are read `budget / (4 bytes x realisations still
+// running)` at a time (at least one), those that have ended counted without being read.
 constexpr std::size_t kMergeBandBudgetBytes = std::size_t(16) << 20;
 
 // Opens a part: a shard's part file or a NetCDF hydrograph file (by its first bytes: anything

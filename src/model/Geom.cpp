@@ -78,7 +78,7 @@ int ResponseExtents(HydrographWorkspace& w, int hours)
         // in which the cumulative rain first passes the initial abstraction) is what makes a
         // response this long.
         if (i + k > kMaxHydrographLength)
-            TooLong(QStringLiteral("Hydrogram dłuższy niż 1 000 000 godzin (bardzo mały opad efektywny w godzinie %1)"
+            TooLong(QStringLiteral("Hydrogram dłuższy niż 10 000 000 godzin (bardzo mały opad efektywny w godzinie %1)"
                                    " - obliczenia przerwane")
                         .arg(i));
         const int last = i + static_cast<int>(k);
@@ -146,19 +146,25 @@ void TriangularResponses(HydrographWorkspace& w, const ComputationState& state, 
 }
 
 // Superposition into w.ordinates[1..length]: every hour's row takes part at every time step
-// with its own random weight, rows that are zero there included. Without kept cells each
-// value is computed again, its rising-limb draw replayed from the hour's copy of the source
-// (the copies advance in step with time, as the first pass did).
+// with its own random weight, rows that are zero there included. A keyed source's weight of
+// a zero cell is not drawn: it adds nothing and no other draw depends on it, so the late hours
+// of a long response cost one draw each. Without kept cells each value is computed again, its
+// rising-limb draw replayed from the hour's copy of the source (the copies advance in step
+// with time, as the first pass did).
 template <bool kStored>
 void Superpose(HydrographWorkspace& w, const ComputationState& state, int hours, int length, UniformSource& random)
 {
+    const bool everyWeight = !random.Keyed();
     w.ordinates.assign(Index(length) + 1, 0.0f);
     for (int t = 1; t <= length; ++t) {
         float sum = 0;
         for (int r = 1; r <= hours; ++r) {
-            const double rho = random.Draw(DrawPurpose::Weight, t, r);
             const int c = t - r;
-            if (r <= t && c < w.count[Index(r)]) {
+            const bool inResponse = r <= t && c < w.count[Index(r)];
+            if (!inResponse && !everyWeight)
+                continue;
+            const double rho = random.Draw(DrawPurpose::Weight, t, r);
+            if (inResponse) {
                 float cell;
                 if constexpr (kStored)
                     cell = w.cells[w.offset[Index(r)] + Index(c)];

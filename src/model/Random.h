@@ -39,6 +39,9 @@ public:
         (void)step;
         return Next();
     }
+    // Whether Draw gives the value of its key whatever was drawn before (a keyed source): a
+    // draw whose value is not used may then be left out.
+    virtual bool Keyed() const { return false; }
     // The hour that keys count as hour 1: the storm's first hour with rain (FirstRainHour),
     // so that only the storm, not the dry hours entered before it, decides the draws. A
     // source read in order has no keys and ignores it.

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <chrono>
 #include <exception>
+#include <functional>
 #include <limits>
 
 namespace moravel::model {
@@ -147,14 +148,15 @@ int SeriesWorkerCount()
 SeriesJob::SeriesJob(ComputationInputs inputs, int count, std::uint64_t seed, int threads, std::size_t bandBudget)
     : inputs_(std::move(inputs)), count_(std::max(count, 0)), seed_(seed),
       threads_(std::max(1, std::min(threads, std::max(count, 1)))),
-      rowCap_(static_cast<int>(
+      share_(static_cast<std::int64_t>(
           std::clamp<std::size_t>(bandBudget / (sizeof(float) * static_cast<std::size_t>(std::max(count, 1))), 1,
                                   static_cast<std::size_t>(std::numeric_limits<int>::max() / 2)))),
-      rows_(static_cast<std::size_t>(std::min(rowCap_, kMaxBandHours))), workersRealising_(threads_),
-      workersRunning_(threads_), stepped_(threads <= 0)
+      capacity_(static_cast<std::int64_t>(
+          std::min<std::size_t>(bandBudget / sizeof(float), std::numeric_limits<std::int64_t>::max() / 4))),
+      kept_(static_cast<std::size_t>(count_)), lengths_(static_cast<std::size_t>(count_), 0),
+      spare_(capacity_ - share_ * count_), workersRealising_(threads_), workersRunning_(threads_),
+      stepped_(threads <= 0)
 {
-    for (std::atomic<float*>& row : rows_)
-        row.store(nullptr, std::memory_order_relaxed);
     result_.seed = seed_;
     result_.requested = count_;
     result_.realisations.resize(static_cast<std::size_t>(count_));
@@ -183,26 +185,37 @@ std::optional<SeriesResult> SeriesJob::Take()
     return std::move(result_);
 }
 
-float* SeriesJob::Row(int hour)
+void SeriesJob::Keep(int index, const RealisationResult& r)
 {
-    std::atomic<float*>& slot = rows_[static_cast<std::size_t>(hour - 1)];
-    float* row = slot.load(std::memory_order_acquire);
-    if (row)
-        return row;
-    const std::lock_guard<std::mutex> lock(mutex_);
-    row = slot.load(std::memory_order_relaxed);
-    if (!row) {
-        ownedRows_.emplace_back(new float[static_cast<std::size_t>(count_)]());
-        row = ownedRows_.back().get();
-        slot.store(row, std::memory_order_release);
+    // A realisation keeps its share of hours, and hours beyond it while the spare lasts; a
+    // shorter one gives what it leaves of its share to the spare.
+    std::int64_t kept = std::min<std::int64_t>(r.length, share_);
+    if (r.length <= share_) {
+        spare_.fetch_add(share_ - r.length, std::memory_order_relaxed);
+    } else {
+        const std::int64_t wanted = r.length - share_;
+        std::int64_t spare = spare_.load(std::memory_order_relaxed);
+        std::int64_t taken = 0;
+        do
+            taken = std::clamp<std::int64_t>(spare, 0, wanted);
+        while (taken > 0 && !spare_.compare_exchange_weak(spare, spare - taken, std::memory_order_relaxed));
+        kept += taken;
     }
-    return row;
+    kept_[static_cast<std::size_t>(index)].assign(r.ordinates + 1, r.ordinates + 1 + kept);
+    lengths_[static_cast<std::size_t>(index)] = r.length;
+    const std::int64_t now = keptValues_.fetch_add(kept, std::memory_order_relaxed) + kept;
+    std::int64_t peak = peakKept_.load(std::memory_order_relaxed);
+    while (now > peak && !peakKept_.compare_exchange_weak(peak, now, std::memory_order_relaxed)) {}
+}
+
+void SeriesJob::Unkeep(std::int64_t values)
+{
+    keptValues_.fetch_sub(values, std::memory_order_relaxed);
 }
 
 void SeriesJob::RunRealisations(RealisationWorkspace& work, std::vector<std::pair<int, QString>>& failures,
                                 Clock::time_point until)
 {
-    const int rowHours = static_cast<int>(rows_.size());
     while (!cancel_.load(std::memory_order_relaxed) && Clock::now() < until) {
         const int index = next_.fetch_add(1, std::memory_order_relaxed);
         if (index >= count_)
@@ -215,15 +228,15 @@ void SeriesJob::RunRealisations(RealisationWorkspace& work, std::vector<std::pai
             summary.peak = r.peak;
             summary.peakHour = r.peakHour;
             summary.volume = r.volume;
-            const int kept = std::min(r.length, rowHours);
-            for (int t = 1; t <= kept; ++t)
-                Row(t)[index] = r.ordinates[t];
+            Keep(index, r);
             int longest = longest_.load(std::memory_order_relaxed);
             while (r.length > longest && !longest_.compare_exchange_weak(longest, r.length)) {}
         } catch (const Error& e) {
             failures.emplace_back(index, e.text());
+            spare_.fetch_add(share_, std::memory_order_relaxed);
         } catch (const std::exception& e) {
             failures.emplace_back(index, QString::fromUtf8(e.what()));
+            spare_.fetch_add(share_, std::memory_order_relaxed);
         }
         done_.fetch_add(1, std::memory_order_relaxed);
     }
@@ -234,7 +247,7 @@ void SeriesJob::Work()
     RealisationWorkspace work;
     std::vector<std::pair<int, QString>> failures;
     RunRealisations(work, failures, Clock::time_point::max());
-    EndRealising(failures);
+    EndRealising(work, failures);
     ComputeBand(Clock::time_point::max());
     EndBand();
 }
@@ -250,7 +263,7 @@ bool SeriesJob::Step(std::chrono::milliseconds budget)
         RunRealisations(*stepWork_, stepFailures_, until);
         if (!cancel_.load() && next_.load() < count_)
             return false;
-        EndRealising(stepFailures_);
+        EndRealising(*stepWork_, stepFailures_);
         bandPhase_ = true;
     }
     ComputeBand(until);
@@ -260,7 +273,7 @@ bool SeriesJob::Step(std::chrono::milliseconds budget)
     return true;
 }
 
-void SeriesJob::EndRealising(const std::vector<std::pair<int, QString>>& failures)
+void SeriesJob::EndRealising(RealisationWorkspace& work, const std::vector<std::pair<int, QString>>& failures)
 {
     std::unique_lock<std::mutex> lock(mutex_);
     failures_.insert(failures_.end(), failures.begin(), failures.end());
@@ -268,18 +281,76 @@ void SeriesJob::EndRealising(const std::vector<std::pair<int, QString>>& failure
         // The last worker out sets up the band for everyone.
         for (int i = 0; i < count_; ++i)
             if (result_.realisations[static_cast<std::size_t>(i)].ok)
-                ++result_.succeeded;
+                byLength_.push_back(i);
+        result_.succeeded = static_cast<int>(byLength_.size());
         result_.failed = static_cast<int>(failures_.size());
         result_.longestHydrograph = longest_.load();
-        result_.bandHours = std::min(result_.longestHydrograph, static_cast<int>(rows_.size()));
+        std::stable_sort(byLength_.begin(), byLength_.end(), [this](int a, int b) {
+            return lengths_[static_cast<std::size_t>(a)] > lengths_[static_cast<std::size_t>(b)];
+        });
+        for (int i : byLength_)
+            lengthsDescending_.push_back(lengths_[static_cast<std::size_t>(i)]);
+        result_.bandHours = cancel_.load() ? 0 : BandHours();
         result_.bandTruncated = result_.bandHours < result_.longestHydrograph;
         result_.band.resize(static_cast<std::size_t>(result_.bandHours));
-        for (int i = 0; i < count_; ++i)
-            if (result_.realisations[static_cast<std::size_t>(i)].ok)
-                succeededIndices_.push_back(i);
+        KeepBandHours(work);
         realised_.notify_all();
     } else {
         realised_.wait(lock, [this] { return workersRealising_ == 0; });
+    }
+}
+
+int SeriesJob::BandHours() const
+{
+    // The most hours whose values, every hydrograph's up to its end, fit in the capacity; at
+    // least the hours every realisation keeps of its own share.
+    const std::int64_t most = std::min(result_.longestHydrograph, kMaxBandHours);
+    const auto valuesUpTo = [this](std::int64_t hours) {
+        std::int64_t values = 0;
+        for (int length : lengthsDescending_)
+            values += std::min<std::int64_t>(length, hours);
+        return values;
+    };
+    std::int64_t low = std::min(most, share_);
+    if (valuesUpTo(most) <= capacity_)
+        return static_cast<int>(most);
+    std::int64_t high = most;  // valuesUpTo(high) > capacity_
+    while (high - low > 1) {
+        const std::int64_t middle = low + (high - low) / 2;
+        (valuesUpTo(middle) <= capacity_ ? low : high) = middle;
+    }
+    return static_cast<int>(low);
+}
+
+void SeriesJob::KeepBandHours(RealisationWorkspace& work)
+{
+    const std::int64_t hours = result_.bandHours;
+    // Values past the band go first, so that the realisations that kept too few hours of it
+    // (when the spare went to others before them) have room to keep them now.
+    for (std::vector<float>& values : kept_)
+        if (static_cast<std::int64_t>(values.size()) > hours) {
+            Unkeep(static_cast<std::int64_t>(values.size()) - hours);
+            values.resize(static_cast<std::size_t>(hours));
+            values.shrink_to_fit();
+        }
+    for (int index : byLength_) {
+        std::vector<float>& values = kept_[static_cast<std::size_t>(index)];
+        const std::int64_t needed = std::min<std::int64_t>(lengths_[static_cast<std::size_t>(index)], hours);
+        if (static_cast<std::int64_t>(values.size()) >= needed)
+            continue;
+        // Its draws depend only on (seed, index): the realisation comes out as it did.
+        SubstreamSource random(seed_, static_cast<std::uint64_t>(index));
+        try {
+            const RealisationResult r = RunRealisation(inputs_, random, work);
+            Unkeep(static_cast<std::int64_t>(values.size()));
+            values.assign(r.ordinates + 1, r.ordinates + 1 + needed);
+            const std::int64_t now = keptValues_.fetch_add(needed, std::memory_order_relaxed) + needed;
+            peakKept_.store(std::max(peakKept_.load(std::memory_order_relaxed), now), std::memory_order_relaxed);
+        } catch (const std::exception&) {
+            // It ran once; should it not run again, the series has no band rather than a wrong one.
+            cancel_.store(true);
+            return;
+        }
     }
 }
 
@@ -295,18 +366,32 @@ void SeriesJob::EndBand()
 
 void SeriesJob::ComputeBand(Clock::time_point until)
 {
-    const std::vector<int>& ok = succeededIndices_;
-    std::vector<float> values(ok.size());
+    // A block of hours at a time: the values of the realisations still running at its first
+    // hour, hour by hour (0 after a hydrograph's end), and the count of those that have ended.
+    constexpr int kBlockHours = 16;
+    const std::size_t succeeded = byLength_.size();
+    std::vector<float> values;
     while (!cancel_.load(std::memory_order_relaxed) && Clock::now() < until) {
-        const int hour = nextHour_.fetch_add(1, std::memory_order_relaxed);
-        if (hour > result_.bandHours)
+        const int first = nextHour_.fetch_add(kBlockHours, std::memory_order_relaxed);
+        if (first > result_.bandHours)
             break;
-        const float* row = Row(hour);
-        for (std::size_t k = 0; k < ok.size(); ++k)
-            values[k] = row[ok[k]];
-        PercentilesInPlace(values.data(), values.size(), kSeriesLevels.data(), kSeriesLevels.size(),
-                           result_.band[static_cast<std::size_t>(hour - 1)].data());
-        hoursDone_.fetch_add(1, std::memory_order_relaxed);
+        const int hours = std::min(kBlockHours, result_.bandHours - first + 1);
+        const std::size_t running = static_cast<std::size_t>(
+            std::upper_bound(lengthsDescending_.begin(), lengthsDescending_.end(), first, std::greater<int>()) -
+            lengthsDescending_.begin());
+        values.resize(running * static_cast<std::size_t>(hours));
+        for (std::size_t k = 0; k < running; ++k) {
+            const std::vector<float>& kept = kept_[static_cast<std::size_t>(byLength_[k])];
+            const int end = std::min(lengthsDescending_[k], first + hours - 1);
+            for (int h = 0; h < hours; ++h)
+                values[static_cast<std::size_t>(h) * running + k] =
+                    first + h <= end ? kept[static_cast<std::size_t>(first + h - 1)] : 0.0f;
+        }
+        for (int h = 0; h < hours; ++h)
+            PercentilesWithZeros(values.data() + static_cast<std::size_t>(h) * running, running, succeeded - running,
+                                 kSeriesLevels.data(), kSeriesLevels.size(),
+                                 result_.band[static_cast<std::size_t>(first + h - 1)].data());
+        hoursDone_.fetch_add(hours, std::memory_order_relaxed);
     }
 }
 
@@ -334,9 +419,9 @@ void SeriesJob::Assemble()
     result_.volume = SpreadOf(std::move(volume));
     RedrawRepresentative();
     complete_ = true;
-    // The per-hour values are not needed any more.
-    ownedRows_.clear();
-    ownedRows_.shrink_to_fit();
+    // The hourly values are not needed any more.
+    std::vector<std::vector<float>>().swap(kept_);
+    keptValues_.store(0, std::memory_order_relaxed);
 }
 
 int NearestPeakRealisation(const std::vector<RealisationSummary>& realisations, double medianPeak)

@@ -39,6 +39,7 @@ public:
     void Reseed() override {}
     double Next() override;
     double Draw(DrawPurpose purpose, int hour, int step) override;
+    bool Keyed() const override { return true; }
     void SetKeyOrigin(int hour) override { hourShift_ = hour - 1; }
     std::unique_ptr<UniformSource> Clone() const override { return std::make_unique<SubstreamSource>(*this); }
 
@@ -127,8 +128,10 @@ std::vector<double> BandLevelCurve(const SeriesResult& result, std::size_t level
 // among equals; -1 when none succeeded.
 int NearestPeakRealisation(const std::vector<RealisationSummary>& realisations, double medianPeak);
 
-// Memory for the per-hour values of the band: hours are kept exactly, as floats, up to
-// budget / (4 bytes x realisations) hours.
+// Memory for the hourly discharges the band is taken from: each successful realisation keeps
+// its hydrograph, as floats, as long as all of them together fit in the budget; past it the
+// band covers the first hours that every hydrograph keeps (at least budget / (4 bytes x
+// realisations) hours of each, and at least one).
 constexpr std::size_t kBandBudgetBytes = std::size_t(128) << 20;
 // Hours of the band at most, whatever the memory allows (about 30 years).
 constexpr int kMaxBandHours = 1 << 18;
@@ -160,24 +163,33 @@ public:
     bool Step(std::chrono::milliseconds budget);
     // Waits for the workers; the whole result, or nothing when the series was cancelled.
     std::optional<SeriesResult> Take();
+    // The most hourly discharges the series kept at one time (for the band): about the sum of
+    // the hydrographs' lengths, not the count times the longest.
+    std::int64_t PeakKeptValues() const { return peakKept_.load(std::memory_order_relaxed); }
 
 private:
     using Clock = std::chrono::steady_clock;
     void Work();
     void RunRealisations(RealisationWorkspace& work, std::vector<std::pair<int, QString>>& failures,
                          Clock::time_point until);
-    void EndRealising(const std::vector<std::pair<int, QString>>& failures);
+    void Keep(int index, const RealisationResult& r);
+    void Unkeep(std::int64_t values);
+    void EndRealising(RealisationWorkspace& work, const std::vector<std::pair<int, QString>>& failures);
+    int BandHours() const;
+    void KeepBandHours(RealisationWorkspace& work);
     void ComputeBand(Clock::time_point until);
     void EndBand();
     void Assemble();
     void RedrawRepresentative();
-    float* Row(int hour);
 
     const ComputationInputs inputs_;
     const int count_;
     const std::uint64_t seed_;
     const int threads_;
-    const int rowCap_;  // hours of the band kept
+    // Hours of its hydrograph that each realisation may keep whatever the others keep, and
+    // the values all may keep together.
+    const std::int64_t share_;
+    const std::int64_t capacity_;
 
     std::atomic<bool> cancel_{false};
     std::atomic<bool> finished_{false};
@@ -187,16 +199,24 @@ private:
     std::atomic<int> hoursDone_{0};
     std::atomic<int> longest_{0};
 
-    // Per-hour values, [hour - 1][realisation], rows made on first use.
-    std::vector<std::atomic<float*>> rows_;
-    std::vector<std::unique_ptr<float[]>> ownedRows_;
+    // Each realisation's discharge of hours 1..kept_[i].size() (its length at most) and its
+    // length (0 for a failed one). The hours beyond a realisation's share come out of spare_:
+    // the values not yet promised to any realisation.
+    std::vector<std::vector<float>> kept_;
+    std::vector<int> lengths_;
+    std::atomic<std::int64_t> spare_;
+    std::atomic<std::int64_t> keptValues_{0};
+    std::atomic<std::int64_t> peakKept_{0};
+    // The successful realisations by length, the longest first (the lowest index among
+    // equals), and their lengths: at hour h those of length h or more, the first ones, run.
+    std::vector<int> byLength_;
+    std::vector<int> lengthsDescending_;
 
     std::mutex mutex_;
     std::condition_variable realised_;
     int workersRealising_;
     int workersRunning_;
     bool complete_ = false;  // every realisation run and the band computed
-    std::vector<int> succeededIndices_;
     // Running in steps on the caller's thread.
     const bool stepped_;
     bool bandPhase_ = false;

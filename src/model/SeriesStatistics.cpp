@@ -8,41 +8,68 @@
 namespace moravel::model {
 namespace {
 
-// After nth_element at the previous level's index, the elements from that index on are the
-// order statistics from there up, so each level only selects within the rest.
+// The order statistics of the values and `zeros` zeros that are not stored. In the order of
+// all n, the zeros stand after the negative values: rank r is the r-th value below them, 0
+// among them, or the (r - zeros)-th value above them. After nth_element at one level's index,
+// the values from that index on are the order statistics from there up, so each level only
+// selects within the rest.
 template <typename T>
-void Percentiles(T* values, std::size_t count, const double* probs, std::size_t k, double* out)
+void Percentiles(T* values, std::size_t count, std::size_t zeros, const double* probs, std::size_t k, double* out)
 {
-    if (count == 0) {
+    const std::size_t n = count + zeros;
+    if (n == 0) {
         std::fill(out, out + k, std::numeric_limits<double>::quiet_NaN());
         return;
     }
-    std::size_t from = 0;
+    const std::size_t negative =
+        zeros == 0
+            ? 0
+            : static_cast<std::size_t>(std::partition(values, values + count, [](T v) { return v < 0; }) - values);
+    const auto amongZeros = [&](std::size_t r) { return r >= negative && r < negative + zeros; };
+    std::size_t from = 0;  // the values before it are at most the last one selected
+    const auto select = [&](std::size_t r) {
+        if (amongZeros(r))
+            return 0.0;
+        const std::size_t i = r < negative ? r : r - zeros;
+        std::nth_element(values + from, values + i, values + count);
+        from = i;
+        return static_cast<double>(values[i]);
+    };
+    std::size_t previous = 0;
     for (std::size_t l = 0; l < k; ++l) {
-        const double h = static_cast<double>(count - 1) * probs[l];
+        const double h = static_cast<double>(n - 1) * probs[l];
         std::size_t j = static_cast<std::size_t>(std::floor(h));
-        j = std::min(std::max(j, from), count - 1);
+        j = std::min(std::max(j, previous), n - 1);
         const double fraction = h - static_cast<double>(j);
-        std::nth_element(values + from, values + j, values + count);
-        const double low = static_cast<double>(values[j]);
+        const double low = select(j);
         double high = low;
-        if (fraction > 0 && j + 1 < count)
-            high = static_cast<double>(*std::min_element(values + j + 1, values + count));
+        if (fraction > 0 && j + 1 < n) {
+            // Rank j + 1 follows the value just selected: the least of the values after it.
+            if (amongZeros(j) || amongZeros(j + 1))
+                high = select(j + 1);
+            else
+                high = static_cast<double>(*std::min_element(values + from + 1, values + count));
+        }
         out[l] = low + fraction * (high - low);
-        from = j;
+        previous = j;
     }
 }
-
 }  // namespace
 
 void PercentilesInPlace(float* values, std::size_t count, const double* probs, std::size_t k, double* out)
 {
-    Percentiles(values, count, probs, k, out);
+    Percentiles(values, count, 0, probs, k, out);
 }
 
 void PercentilesInPlace(double* values, std::size_t count, const double* probs, std::size_t k, double* out)
 {
-    Percentiles(values, count, probs, k, out);
+    Percentiles(values, count, 0, probs, k, out);
+}
+
+void PercentilesWithZeros(float* values, std::size_t count, std::size_t zeros, const double* probs, std::size_t k,
+                          double* out)
+{
+    Percentiles(values, count, zeros, probs, k, out);
 }
 
 Spread SpreadOf(std::vector<double> values)
@@ -98,8 +125,7 @@ std::optional<MedianInterval> MedianConfidenceInterval(std::vector<double> value
     std::size_t k = 0;
     while (k < n / 2) {
         const double j = static_cast<double>(k);
-        const double term =
-            std::exp(logN - std::lgamma(j + 1) - std::lgamma(static_cast<double>(n) - j + 1) + logHalf);
+        const double term = std::exp(logN - std::lgamma(j + 1) - std::lgamma(static_cast<double>(n) - j + 1) + logHalf);
         if (below + term > tail)
             break;
         below += term;

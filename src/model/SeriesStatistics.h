@@ -21,6 +21,11 @@ constexpr std::size_t kHighestSeriesLevel = kSeriesLevels.size() - 1;
 // values are reordered in place (partial selection, no full sort). No values: NaN.
 void PercentilesInPlace(float* values, std::size_t count, const double* probs, std::size_t k, double* out);
 void PercentilesInPlace(double* values, std::size_t count, const double* probs, std::size_t k, double* out);
+// The same percentiles of values[0..count-1] and `zeros` more values of 0 that are not
+// stored (the realisations whose hydrograph has ended by an hour): the same figures as of all
+// count + zeros values, in time and memory of the stored ones. The values are reordered.
+void PercentilesWithZeros(float* values, std::size_t count, std::size_t zeros, const double* probs, std::size_t k,
+                          double* out);
 
 // The spread of one quantity over the realisations.
 struct Spread {

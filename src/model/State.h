@@ -10,11 +10,16 @@ namespace moravel::model {
 
 // Hours of rainfall the state holds.
 constexpr int kStateCapacity = 1000;
-// The longest hydrograph a run may produce: 1 000 000 hours. It bounds the ordinates at 4 MB
-// and still fits the rows of a report worksheet (1 048 576). A barely positive effective
-// rainfall gives a response of length ~P^-0.4, so rare runs of realistic storms reach tens
-// and hundreds of thousands of hours; a bound ten times lower refused a few in 10 000.
-constexpr int kMaxHydrographLength = 1000000;
+// The longest hydrograph a run may produce: 10 000 000 hours. It bounds the ordinates at 40 MB.
+// A barely positive effective rainfall gives a response of length ~P^-0.4, and the hour in
+// which the cumulative rain passes the initial abstraction gets the square of the excess: rare
+// runs of realistic storms reach hundreds of thousands and millions of hours (a bound of
+// 1 000 000 refused about one run in 50 000 of 24 h x 1 mm). In single precision the excess
+// is no smaller than a fraction of the last digit of the cumulative rain, which puts a floor
+// under the effective rainfall: storms of whole millimetres on the benchmarks' catchment end
+// within some 6 700 000 hours whatever the draws, and only an effective rainfall typed or
+// computed far below any storm's is refused.
+constexpr int kMaxHydrographLength = 10000000;
 
 struct ComputationState {
     float Rainfall[kStateCapacity + 1] = {};

@@ -1,6 +1,7 @@
 // The design-flood workbook, apart from the CSV table (DesignFloodExport.cpp), so that a
 // program writing the table alone does not load the workbook library.
 #include "report/DesignFloodExport.h"
+#include "report/Excel.h"
 #include "report/XlsxWorkbook.h"
 #include "text/NumText.h"
 
@@ -109,10 +110,13 @@ private:
             const model::DesignFloodRow& r = result_.rows[static_cast<std::size_t>(drawn[k])];
             const int col = 1 + static_cast<int>(k);
             book_.Text(sheet, 0, col, HydrographHeader(r), bold_);
+            // A hydrograph longer than a worksheet's rows (a trace of effective rain can make a
+            // response of millions of hours) is written up to the hour the report holds too.
             const std::vector<float>& q = r.representativeDischarge;
-            for (std::size_t h = 0; h < q.size(); ++h)
-                book_.Number(sheet, 1 + static_cast<int>(h), col, q[h]);
-            hours = std::max(hours, static_cast<int>(q.size()));
+            const int rows = std::min(static_cast<int>(q.size()), kMaxReportHydrographLength);
+            for (int h = 0; h < rows; ++h)
+                book_.Number(sheet, 1 + h, col, q[static_cast<std::size_t>(h)]);
+            hours = std::max(hours, rows);
         }
         for (int h = 1; h <= hours; ++h)
             book_.Number(sheet, h, 0, h);

@@ -368,10 +368,12 @@ double RainfallAxisMaximum(int rainfallMaxRounded)
 
 void WriteExcelReport(const ReportData& data, const QString& path)
 {
-    if (data.HydrographLength < 0 || data.HydrographLength > model::kMaxHydrographLength ||
-        static_cast<std::size_t>(data.HydrographLength) >= data.HydrographOrdinates.size())
+    if (data.HydrographLength < 0 || static_cast<std::size_t>(data.HydrographLength) >= data.HydrographOrdinates.size())
         throw Error(ReportWriteErrorText(
             path, QStringLiteral("nieprawidłowa długość hydrogramu %1").arg(data.HydrographLength)));
+    if (data.HydrographLength > kMaxReportHydrographLength)
+        throw Error(ReportWriteErrorText(
+            path, QStringLiteral("hydrogram dłuższy niż 1 000 000 godzin nie mieści się w arkuszu")));
 
     // The library writes a working package next to the report; it is then copied into the
     // report with the chart and the exact numbers put in.

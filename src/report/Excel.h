@@ -17,9 +17,12 @@ constexpr int kReportCapacity = model::kStateCapacity;
 // The chart keeps the values of series up to this many hours as its cache; longer series are
 // linked to their rows only (four cached series of a million hours would take 260 MB).
 constexpr int kLongestCachedChartSeries = 5000;
+// The longest hydrograph a report holds: a row an hour within a worksheet's 1 048 576 rows.
+// A longer one (a computation allows ten times as many hours) is refused with the reason.
+constexpr int kMaxReportHydrographLength = 1000000;
 
 struct ReportData {
-    // Number of hours of the hydrograph (0..kMaxHydrographLength, and no more than the
+    // Number of hours of the hydrograph (0..kMaxReportHydrographLength, and no more than the
     // ordinates hold): rows of the table.
     int HydrographLength = 0;
     // Indexed from 1; index 0 unused. Hours past the rainfall arrays' capacity had no rain:

@@ -5,6 +5,7 @@
 
 #include <netcdf.h>
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -388,6 +389,57 @@ TEST_F(SeriesTest, TheHydrographFileReadsBackThroughTheLibraryWithItsConventions
     EXPECT_GE(hours, longest);
 }
 
+// The peak resident memory of `moravel-run merge first second --out out --quiet`, in MB;
+// negative when the merge did not end with code 0.
+double MergePeakMegabytes(const QString& first, const QString& second, const QString& out)
+{
+    const QByteArray a = QFile::encodeName(first), b = QFile::encodeName(second), o = QFile::encodeName(out);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        execl(MORAVEL_RUN, MORAVEL_RUN, "merge", a.constData(), b.constData(), "--out", o.constData(), "--quiet",
+              static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    if (pid < 0 || wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return -1;
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+// A merge holds each hydrograph as long as it is: one of some 25 000 hours among 500 short
+// ones adds less to the merge's memory than half the rectangle of every realisation to the
+// longest's end (500 x 25 000 hours, 48 MB), in which the shards would be read and the NetCDF
+// file written. The example with 6 % of it sealed (curve number 69,2) has that tail in
+// realisation 45 of seed 1.
+TEST(CommandLine, AMergeTakesTheMemoryOfTheHydrographsNotOfTheCountTimesTheLongest)
+{
+    QTemporaryDir work;
+    const files::ProjectPaths example = files::ReadProjectFile(kProject);
+    files::WriteScsFile(work.filePath("uszczelniona.kws"), examples::ZlewniaSealedLandUse(0.06));
+    files::WriteProjectFile(work.filePath("uszczelniona.kpr"),
+                            {example.rainfall, work.filePath("uszczelniona.kws"), example.parameters});
+    double peak[2] = {};
+    for (int k = 0; k < 2; ++k) {
+        const QString project = k == 0 ? kProject : work.filePath("uszczelniona.kpr");
+        const QString folder = work.filePath(QString::number(k));
+        for (int first : {0, 250})
+            ASSERT_EQ(RunCli({project, "--separator", ",", "--seed", "1", "--series", "500", "--first",
+                              QString::number(first), "--count", "250", "--out", folder + QString::number(first)})
+                          .exitCode,
+                      0);
+        peak[k] = MergePeakMegabytes(folder + "0", folder + "250", folder + "all");
+        ASSERT_GT(peak[k], 0);
+    }
+    const auto band = CsvRows(FileBytes(work.filePath("1all/pasmo.csv")));
+    ASSERT_GT(band.size(), 20000u);
+    // The rectangle of 500 realisations to the longest's end; the file's chunk cache and the
+    // stretches the merge reads and writes through take some 15 MB of it.
+    const double rectangle = 500.0 * static_cast<double>(band.size() - 1) * sizeof(float) / (1 << 20);
+    EXPECT_LT(peak[1] - peak[0], rectangle / 2)
+        << "short hydrographs: " << peak[0] << " MB, one long among them: " << peak[1] << " MB";
+}
+
 // --help is the option table's: it names every option the parser knows and no other, and the
 // program prints exactly that text.
 TEST(CommandLine, HelpShowsTheOptionTable)
@@ -443,7 +495,8 @@ TEST(CommandLine, TheDecimalSeparatorOfTheDataIsTheLocalesUnlessNamed)
     ASSERT_EQ(polish.exitCode, 0) << polish.err.toStdString();
     EXPECT_EQ(polish.out, named.out);
     // The README's first example under C.UTF-8: the message says which separator reads the data.
-    const QString hint = QStringLiteral("Dane czytają się z separatorem dziesiętnym ',', a nie '.': podaj --separator ,");
+    const QString hint =
+        QStringLiteral("Dane czytają się z separatorem dziesiętnym ',', a nie '.': podaj --separator ,");
     for (const char* locale : {"C", "C.UTF-8"}) {
         SCOPED_TRACE(locale);
         const CliResult c = RunCli({kProject, "--seed", "3"}, QString::fromLatin1(locale));
@@ -458,7 +511,8 @@ TEST(CommandLine, TheDecimalSeparatorOfTheDataIsTheLocalesUnlessNamed)
     for (QString& v : point.values)
         v.replace(QLatin1Char(','), QLatin1Char('.'));
     files::WriteParametersFile(work.filePath("kropka.kwx"), point);
-    files::WriteProjectFile(work.filePath("mieszany.kpr"), {example.rainfall, example.scs, work.filePath("kropka.kwx")});
+    files::WriteProjectFile(work.filePath("mieszany.kpr"),
+                            {example.rainfall, example.scs, work.filePath("kropka.kwx")});
     const CliResult mixed = RunCli({work.filePath("mieszany.kpr"), "--seed", "3"}, "C");
     EXPECT_EQ(mixed.exitCode, 1);
     EXPECT_FALSE(mixed.err.contains("--separator")) << mixed.err.toStdString();
@@ -491,8 +545,8 @@ TEST(CommandLine, AShardClaimingAnotherRecordCountIsRefused)
 {
     QTemporaryDir work;
     const QString shard = work.filePath("s0");
-    ASSERT_EQ(RunCli({kProject, "--separator", ",", "--seed", "1", "--series", "5", "--first", "0", "--count", "5", "--out", shard,
-                      "--quiet"})
+    ASSERT_EQ(RunCli({kProject, "--separator", ",", "--seed", "1", "--series", "5", "--first", "0", "--count", "5",
+                      "--out", shard, "--quiet"})
                   .exitCode,
               0);
     const QString part = shard + "/hydrogramy.bin";
@@ -557,7 +611,9 @@ TEST(CommandLine, RealisationCountsFollowOneRule)
         QString message;
     } cases[] = {
         {"a series at the bound", {path("brak.kpr"), "--series", "2147483647"}, 1, missing},
-        {"a series over it", {path("brak.kpr"), "--series", "2147483648"}, 2,
+        {"a series over it",
+         {path("brak.kpr"), "--series", "2147483648"},
+         2,
          "Seria może mieć najwyżej 2147483647 realizacji"},
         {"a manifest line at the bound", {"manifest", path("ok.csv"), "--out", path("m")}, 1, missing},
         {"a manifest line over it",
@@ -569,20 +625,24 @@ TEST(CommandLine, RealisationCountsFollowOneRule)
          1,
          path("far.csv") + ", wiersz 2: Seria może mieć najwyżej 2147483647 realizacji"},
         {"a shard ending at the bound",
-         {path("brak.kpr"), "--seed", "1", "--series", "2147483647", "--first", "2147483547", "--count", "100",
-          "--out", path("d")},
+         {path("brak.kpr"), "--seed", "1", "--series", "2147483647", "--first", "2147483547", "--count", "100", "--out",
+          path("d")},
          1,
          missing},
         {"a shard ending beyond it",
-         {path("brak.kpr"), "--seed", "1", "--series", "2147483647", "--first", "2147483548", "--count", "100",
-          "--out", path("d")},
+         {path("brak.kpr"), "--seed", "1", "--series", "2147483647", "--first", "2147483548", "--count", "100", "--out",
+          path("d")},
          2,
          "nie mogą przekraczać 2147483647"},
         {"variants at the window's bound", {"--variants", path("brak.txt"), "--count", "100000"}, 1, missing},
-        {"variants over it", {"--variants", path("brak.txt"), "--count", "100001"}, 2,
+        {"variants over it",
+         {"--variants", path("brak.txt"), "--count", "100001"},
+         2,
          "Seria wariantu może mieć najwyżej 100000 realizacji"},
         {"design storms at the window's bound", {"--design", path("brak.txt"), "--count", "100000"}, 1, missing},
-        {"design storms over it", {"--design", path("brak.txt"), "--count", "100001"}, 2,
+        {"design storms over it",
+         {"--design", path("brak.txt"), "--count", "100001"},
+         2,
          "Seria burzy może mieć najwyżej 100000 realizacji"},
     };
     for (const auto& c : cases) {
@@ -729,8 +789,8 @@ TEST(CommandLine, TheTemporariesOfAKilledRunAreRemovedByTheNextRunInTheirFolder)
 {
     QTemporaryDir work;
     const auto path = [&](const QString& name) { return work.filePath(name); };
-    const QStringList shard{kProject, "--separator", ",", "--seed", "3", "--series", "4000000", "--first", "0",
-                            "--quiet"};
+    const QStringList shard{kProject,   "--separator", ",",       "--seed", "3",
+                            "--series", "4000000",     "--first", "0",      "--quiet"};
     QProcess killed;
     killed.start(QStringLiteral(MORAVEL_RUN), shard + QStringList{"--count", "4000000", "--out", path("k0")});
     ASSERT_TRUE(killed.waitForStarted());
@@ -758,8 +818,8 @@ TEST(CommandLine, TheTemporariesOfAKilledRunAreRemovedByTheNextRunInTheirFolder)
         _exit(0);
     ASSERT_EQ(waitpid(ended, nullptr, 0), ended);
     const QString gone = QStringLiteral("%1-%2").arg(host).arg(ended);
-    const QStringList kept{".k2.moravel-" + owner + "-aB3dE9", ".k2.moravel-elsewhere-" + QString::number(ended) + "-aB3dE9",
-                           ".k2.moravel-aB3dE9"};
+    const QStringList kept{".k2.moravel-" + owner + "-aB3dE9",
+                           ".k2.moravel-elsewhere-" + QString::number(ended) + "-aB3dE9", ".k2.moravel-aB3dE9"};
     const QStringList removed{".k3.moravel-" + gone + "-aB3dE9.old", ".h.nc.moravel-" + gone + "-Qw12Er"};
     for (const QString& name : kept + removed.mid(0, 1))
         ASSERT_TRUE(QDir().mkpath(path(name + "/x")));

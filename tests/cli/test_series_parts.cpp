@@ -11,9 +11,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <memory>
 
 #include "ZlewniaSeries.h"
 
@@ -107,46 +109,77 @@ void ExpectSameSpread(const model::Spread& a, const model::Spread& b)
     EXPECT_EQ(a.percentiles, b.percentiles);
 }
 
+// The example with a curve number one higher: realisation 45 of seed 1 begins its runoff with
+// a trace of effective rain, whose slow response lasts some 25 000 hours.
+model::ComputationInputs OneLongTail()
+{
+    model::ComputationInputs in = examples::ZlewniaSeriesInputs();
+    in.curveNumber += 1;
+    return in;
+}
+
+// The example's catchment under 0,5 mm in each of its hours on soil of CN 85: a trace of
+// effective rain begins many realisations' runoff, hydrographs of up to thousands of hours.
+model::ComputationInputs ManyLongTails()
+{
+    model::ComputationInputs in = examples::ZlewniaSeriesInputs();
+    in.curveNumber = 85;
+    std::fill(in.rainfall.begin(), in.rainfall.begin() + in.parameters.HourCount, 0.5f);
+    return in;
+}
+
+// Realisations [first, first + count) of the series `seed` of 200 into a part file (a shard's)
+// or a NetCDF file (a merge's or a series').
+QString WritePart(const QString& path, const model::ComputationInputs& inputs, std::uint64_t seed, std::int64_t first,
+                  std::int64_t count, std::int64_t series, bool shard, std::int64_t* failed = nullptr)
+{
+    const RangeIdentity identity{seed, first, count, series, InputsFingerprint(inputs)};
+    const PartOrigin origin{QStringLiteral("test"), inputs};
+    // A NetCDF file is made from a part file, as a series and a merge make it.
+    const QString partPath = shard ? path : path + QStringLiteral(".bin");
+    const auto writer = CreatePartFile(partPath, identity, origin);
+    const std::int64_t f = RunRange(inputs, seed, first, count, nullptr, writer.get()).failed;
+    if (failed)
+        *failed += f;
+    writer->Close();
+    if (shard)
+        return path;
+    std::vector<std::unique_ptr<SeriesPartReader>> part;
+    part.push_back(OpenPartFile(partPath));
+    const auto file = CreateHydrographFile(path, identity, origin, {LongestStored(part), QStringLiteral("test")});
+    CopyParts(part, SummariesOfParts(part), *file);
+    file->Close();
+    return path;
+}
+
 TEST(SeriesOfParts, EqualsTheSeriesWindowsSeriesWithFailuresAndSmallHourBlocks)
 {
     const model::ComputationInputs failing = examples::ZlewniaFailingInputs();
     const struct {
         const char* name;
         model::ComputationInputs inputs;
+        std::uint64_t seed;
         std::size_t bandBudget;
     } cases[] = {
-        {"the example, one block", examples::ZlewniaSeriesInputs(), kMergeBandBudgetBytes},
-        {"the example, blocks of 3 hours", examples::ZlewniaSeriesInputs(), 3 * 4 * 200},
-        {"failing realisations, blocks of 7 hours", failing, 7 * 4 * 200},
+        {"the example, one block", examples::ZlewniaSeriesInputs(), 77, kMergeBandBudgetBytes},
+        {"the example, blocks of 3 hours", examples::ZlewniaSeriesInputs(), 77, 3 * 4 * 200},
+        {"failing realisations, blocks of 7 hours", failing, 77, 7 * 4 * 200},
+        {"one long tail", OneLongTail(), 1, kMergeBandBudgetBytes},
+        {"one long tail, blocks of 5 hours", OneLongTail(), 1, 5 * 4 * 200},
+        {"many long tails, blocks of 3 hours", ManyLongTails(), 1, 3 * 4 * 200},
     };
-    constexpr std::uint64_t kSeed = 77;
     const std::int64_t bounds[] = {0, 50, 120, 200};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        const std::uint64_t kSeed = c.seed;
         QTemporaryDir dir;
         QStringList paths;
-        const QString fingerprint = InputsFingerprint(c.inputs);
         std::int64_t failed = 0;
         for (int p = 2; p >= 0; --p) {
-            // Parts 0 and 2 as shards write them, part 1 as a merge or a series does: its part
-            // file made into a NetCDF file.
-            const QString path = dir.filePath(QStringLiteral("%1.bin").arg(p));
-            const RangeIdentity identity{kSeed, bounds[p], bounds[p + 1] - bounds[p], 200, fingerprint};
-            const PartOrigin origin{QStringLiteral("test"), c.inputs};
-            const auto writer = CreatePartFile(path, identity, origin);
-            failed += RunRange(c.inputs, kSeed, bounds[p], bounds[p + 1] - bounds[p], nullptr, writer.get()).failed;
-            writer->Close();
-            if (p % 2 == 0) {
-                paths << path;
-                continue;
-            }
-            std::vector<std::unique_ptr<SeriesPartReader>> part;
-            part.push_back(OpenPartFile(path));
-            const QString nc = dir.filePath(QStringLiteral("%1.nc").arg(p));
-            const auto file = CreateHydrographFile(nc, identity, origin, {LongestStored(part), QStringLiteral("test")});
-            CopyParts(part, SummariesOfParts(part), *file);
-            file->Close();
-            paths << nc;
+            // Parts 0 and 2 as shards write them, part 1 as a merge or a series does.
+            const bool shard = p % 2 == 0;
+            paths << WritePart(dir.filePath(QStringLiteral("%1.%2").arg(p).arg(shard ? "bin" : "nc")), c.inputs, kSeed,
+                               bounds[p], bounds[p + 1] - bounds[p], 200, shard, &failed);
         }
         const model::SeriesResult got = SeriesOfParts(OpenSeriesParts(paths), c.bandBudget);
         const model::SeriesResult want = model::RunSeries(c.inputs, 200, kSeed, 2);
@@ -176,6 +209,77 @@ TEST(SeriesOfParts, EqualsTheSeriesWindowsSeriesWithFailuresAndSmallHourBlocks)
             EXPECT_GT(want.failed, 0);
             EXPECT_GT(want.succeeded, 0);
         }
+    }
+}
+
+// A part that counts what it is asked to read.
+class CountedReads : public SeriesPartReader {
+public:
+    explicit CountedReads(std::unique_ptr<SeriesPartReader> part) : part_(std::move(part)) {}
+    const QString& Path() const override { return part_->Path(); }
+    const RangeIdentity& Identity() const override { return part_->Identity(); }
+    std::int64_t FirstFailureIndex() const override { return part_->FirstFailureIndex(); }
+    const QString& FirstFailure() const override { return part_->FirstFailure(); }
+    int TimeLength() const override { return part_->TimeLength(); }
+    PartOrigin Origin() const override { return part_->Origin(); }
+    void AppendSummaries(std::vector<model::RealisationSummary>& out) const override { part_->AppendSummaries(out); }
+    std::vector<int> Lengths() const override { return part_->Lengths(); }
+    void ReadBlock(std::int64_t r0, std::int64_t n, int h0, int hours, const std::vector<int>& lengths,
+                   float* out) const override
+    {
+        const std::int64_t values = n * hours;
+        total += values;
+        largest = std::max(largest, values);
+        part_->ReadBlock(r0, n, h0, hours, lengths, out);
+    }
+    void Release() const override { part_->Release(); }
+    mutable std::int64_t total = 0, largest = 0;
+
+private:
+    std::unique_ptr<SeriesPartReader> part_;
+};
+
+// A long tail among short hydrographs is read for its own hours: the band and the copy of a
+// merge ask the parts for about the sum of the hydrographs' lengths, not for the count times
+// the longest, and never for more than a bounded rectangle at once.
+TEST(SeriesOfParts, ReadTheHydrographsHoursNotTheCountTimesTheLongest)
+{
+    const model::ComputationInputs in = OneLongTail();
+    constexpr std::int64_t kCount = 1000;
+    QTemporaryDir dir;
+    for (const bool shard : {true, false}) {
+        SCOPED_TRACE(shard ? "part file" : "NetCDF file");
+        const QString path = WritePart(dir.filePath(shard ? "p.bin" : "p.nc"), in, 1, 0, kCount, kCount, shard);
+        std::vector<std::unique_ptr<SeriesPartReader>> parts;
+        parts.push_back(std::make_unique<CountedReads>(OpenSeriesPart(path)));
+        const auto& counted = static_cast<const CountedReads&>(*parts.front());
+        std::int64_t lengths = 0;
+        for (int length : counted.Lengths())
+            lengths += length;
+
+        const model::SeriesResult got = SeriesOfParts(parts);
+        const model::SeriesResult want = model::RunSeries(in, kCount, 1, 2);
+        ASSERT_GT(got.longestHydrograph, 20000);
+        EXPECT_EQ(got.band, want.band);
+        EXPECT_EQ(got.representativeDischarge, want.representativeDischarge);
+        const std::int64_t dense = kCount * got.longestHydrograph;
+        EXPECT_LE(counted.total, 2 * lengths + std::int64_t(kMergeBandBudgetBytes / sizeof(float)));
+        EXPECT_LT(counted.total * 20, dense);
+        EXPECT_LE(counted.largest, std::int64_t(kMergeBandBudgetBytes / sizeof(float)));
+
+        // The whole series copied into one file: each hydrograph whole, read in stretches.
+        counted.total = counted.largest = 0;
+        const QString copy = dir.filePath(shard ? "copy-of-bin.nc" : "copy-of-nc.nc");
+        const auto writer =
+            CreateHydrographFile(copy, counted.Identity(), counted.Origin(), {LongestStored(parts), QStringLiteral("test")});
+        CopyParts(parts, got, *writer);
+        writer->Close();
+        EXPECT_LE(counted.total, lengths + std::int64_t(kPartStretchValues));
+        EXPECT_LE(counted.largest, std::int64_t(kPartStretchValues));
+        const model::SeriesResult again = SeriesOfParts(OpenSeriesParts({copy}));
+        EXPECT_EQ(again.band, want.band);
+        for (std::size_t i = 0; i < again.realisations.size(); ++i)
+            ASSERT_EQ(again.realisations[i].volume, want.realisations[i].volume) << i;
     }
 }
 
@@ -231,7 +335,8 @@ TEST(SeriesParts, KeepTheirOriginAndRefuseDamagedFiles)
         QString path;
         const char* message;
     } damaged[] = {
-        {"cut short", Write(dir, "cut.bin", bytes.left(bytes.size() - 3)), "to nie jest kompletny plik fragmentu serii"},
+        {"cut short", Write(dir, "cut.bin", bytes.left(bytes.size() - 3)),
+         "to nie jest kompletny plik fragmentu serii"},
         {"empty", Write(dir, "empty.bin", {}), "to nie jest kompletny plik fragmentu serii"},
         {"the first layout", Write(dir, "first.bin", first),
          "fragment zapisany przez wcześniejszą wersję programu (układ 1): policz go ponownie"},
@@ -274,9 +379,9 @@ TEST(SeriesParts, RefuseEveryFlippedBit)
     const double volume = kVolume;
     const float hour1 = kHour1, peak = kPeak;
     std::vector<qsizetype> positions;
-    for (const QByteArray& value : {QByteArray(reinterpret_cast<const char*>(&volume), 8),
-                                    QByteArray(reinterpret_cast<const char*>(&hour1), 4),
-                                    QByteArray(reinterpret_cast<const char*>(&peak), 4)}) {
+    for (const QByteArray& value :
+         {QByteArray(reinterpret_cast<const char*>(&volume), 8), QByteArray(reinterpret_cast<const char*>(&hour1), 4),
+          QByteArray(reinterpret_cast<const char*>(&peak), 4)}) {
         qsizetype found = 0;
         int copies = 0;
         while ((found = file.indexOf(value, found)) >= 0) {
@@ -333,22 +438,27 @@ TEST(SeriesParts, CheckEveryValueAndCountOfASealedFile)
         QByteArray file;
         const char* message;
     } cases[] = {
-        {"a damaged byte", flipped(16),
-         "suma kontrolna nie zgadza się z zawartością (plik uszkodzony)"},
+        {"a damaged byte", flipped(16), "suma kontrolna nie zgadza się z zawartością (plik uszkodzony)"},
         {"a volume that is no number", at(16, std::numeric_limits<double>::quiet_NaN()),
          "uszkodzony zapis realizacji 1 (objętość nie jest liczbą nieujemną)"},
-        {"a negative peak", at(8, -1.0f), "uszkodzony zapis realizacji 1 (przepływ maksymalny nie jest liczbą nieujemną)"},
+        {"a negative peak", at(8, -1.0f),
+         "uszkodzony zapis realizacji 1 (przepływ maksymalny nie jest liczbą nieujemną)"},
         {"an infinite discharge", at(28, std::numeric_limits<float>::infinity()),
          "uszkodzony zapis realizacji 1 (przepływ w godzinie 2 nie jest liczbą nieujemną)"},
-        {"a flag of 2", at(12, std::int32_t(2)), "uszkodzony zapis realizacji 1 (znacznik policzonej realizacji różny od 0 i 1)"},
-        {"the peak after the hydrograph", at(4, std::int32_t(3)), "uszkodzony zapis realizacji 1 (godzina szczytu poza hydrogramem)"},
+        {"a flag of 2", at(12, std::int32_t(2)),
+         "uszkodzony zapis realizacji 1 (znacznik policzonej realizacji różny od 0 i 1)"},
+        {"the peak after the hydrograph", at(4, std::int32_t(3)),
+         "uszkodzony zapis realizacji 1 (godzina szczytu poza hydrogramem)"},
         {"a failed realisation with a volume", at(32 + 16, 7.0),
          "uszkodzony zapis realizacji 2 (nieudana realizacja z wynikami)"},
         {"a record running into the description", at(0, std::int32_t(900)), "uszkodzony zapis realizacji 1"},
         {"a huge record count", described({{"count=2", "count=1000000000000"}}),
          "zakres realizacji niezgodny z zapisami pliku"},
-        {"more records than the count", described({{"count=2", "count=1"}, {"first_failure_index=8", "first_failure_index=-1"}}), "uszkodzony zapis realizacji 2"},
-        {"a range beyond the series", described({{"series=9", "series=8"}}), "zakres realizacji niezgodny z zapisami pliku"},
+        {"more records than the count",
+         described({{"count=2", "count=1"}, {"first_failure_index=8", "first_failure_index=-1"}}),
+         "uszkodzony zapis realizacji 2"},
+        {"a range beyond the series", described({{"series=9", "series=8"}}),
+         "zakres realizacji niezgodny z zapisami pliku"},
         {"a failure outside the range", described({{"first_failure_index=8", "first_failure_index=2"}}),
          "niepoprawne pole first_failure_index w opisie fragmentu"},
         {"inputs other than the fingerprint's", described({{"rain_hours=", "rain_hours=1"}}),

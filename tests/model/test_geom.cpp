@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -274,7 +275,7 @@ TEST(Hydrograph, ErrorPrecedenceAndLazyReads)
     const QString notInt = QStringLiteral("'abc' is not a valid integer value");
     const QString tooMany = QStringLiteral("Liczba godzin opadu przekracza 1000 - obliczenia przerwane");
     const QString tooLong = QStringLiteral(
-        "Hydrogram dłuższy niż 1 000 000 godzin (bardzo mały opad efektywny w godzinie 2) - obliczenia przerwane");
+        "Hydrogram dłuższy niż 10 000 000 godzin (bardzo mały opad efektywny w godzinie 2) - obliczenia przerwane");
     struct Case {
         const char* what;
         std::function<void(HydrographParameters&, RecordingInputs&)> setup;
@@ -326,7 +327,7 @@ TEST(Hydrograph, ErrorPrecedenceAndLazyReads)
         {"negative RL", [](auto& p, auto&) { p.RL = -2; }, invalid, "So n b N A RB RA RL"},
         {"Lo 0 fails in the peak", [](auto& p, auto&) { p.Lo = 0; }, zero, all},
         {"bad Lo", [&](auto&, auto& in) { in.failures["Lo"] = notFloat; }, notFloat, all},
-        {"response too long", [](auto&, auto&) {}, tooLong, all, true, 1e-15f},
+        {"response too long", [](auto&, auto&) {}, tooLong, all, true, 1e-25f},
         {"long response within the bound", [](auto& p, auto&) { p.Lo = 5000; }, QString(), all},
         {"each getter once over many rainy hours", [](auto&, auto&) {}, QString(), all},
         {"no rain: area and ratios never read",
@@ -452,21 +453,20 @@ TEST(Hydrograph, LongStormsBeyondTheOldFixedSizesMatchTheReference)
 
 // The effective rainfall of one hour that gives the worked example's catchment a response of
 // `k` hours (whole part of the base time), found by bisection: the base time falls as P grows.
-float RainForBaseTime(int k)
+// None when no single-precision rainfall gives exactly k: near ten million hours a step of the
+// single-precision values it is computed from moves the base time by about an hour.
+std::optional<float> RainForBaseTime(int k)
 {
     const auto wholeBaseTime = [](float P) {
+        // A second hour of rain far too small for any bound stops the run once the per-hour
+        // values are traced, before the hydrograph is built.
         auto state = NewState();
         state->EffectiveRain[1] = P;
-        PlainHydrographInputs inputs(Example(1));
+        state->EffectiveRain[2] = 1e-30f;
+        PlainHydrographInputs inputs(Example(2));
         FixedSource half(0.5);
         HydrographTrace trace;
-        HydrographWorkspace noCells;
-        noCells.storedCellLimit = 0;
-        try {
-            ComputeHydrographCore(inputs, *state, half, noCells, &trace);
-        } catch (const Error&) {
-            // too long for the bound: the trace already holds the base time
-        }
+        EXPECT_THROW(ComputeHydrographCore(inputs, *state, half, &trace), Error);
         return std::trunc(double(trace.Tb[1]));
     };
     // Tb grows as P^-0.4 from its value for 10 mm.
@@ -487,15 +487,19 @@ float RainForBaseTime(int k)
             return mid;
         (whole > k ? low : high) = mid;
     }
-    ADD_FAILURE() << "no rain gives a base time of " << k << " hours";
-    return low;
+    return std::nullopt;
 }
 
 TEST(Hydrograph, HydrographReachingExactlyTheBoundIsComputed)
 {
-    // One rainy hour whose response ends exactly at step 1 000 000, and one ending one step later.
-    const int k = 999990;
-    const float P = RainForBaseTime(k);
+    // One rainy hour whose response ends exactly at step 10 000 000, and one ending one step later:
+    // a response of a length some rainfall gives exactly, starting in an hour near the tenth.
+    int k = kMaxHydrographLength - 10;
+    std::optional<float> rain;
+    while (!(rain = RainForBaseTime(k)) && k > kMaxHydrographLength - 30)
+        --k;
+    ASSERT_TRUE(rain);
+    const float P = *rain;
     FixedSource half(0.5);
     for (int last : {kMaxHydrographLength, kMaxHydrographLength + 1}) {
         SCOPED_TRACE(last);
@@ -515,9 +519,10 @@ TEST(Hydrograph, HydrographReachingExactlyTheBoundIsComputed)
                 ComputeHydrographCore(inputs, *s, half);
                 ADD_FAILURE() << "no error";
             } catch (const Error& e) {
-                EXPECT_EQ(e.text(), QStringLiteral("Hydrogram dłuższy niż 1 000 000 godzin (bardzo mały opad efektywny "
-                                                   "w godzinie %1) - obliczenia przerwane")
-                                        .arg(hour));
+                EXPECT_EQ(e.text(),
+                          QStringLiteral("Hydrogram dłuższy niż 10 000 000 godzin (bardzo mały opad efektywny "
+                                         "w godzinie %1) - obliczenia przerwane")
+                              .arg(hour));
             }
             EXPECT_TRUE(SameState(before, *s));
         }
@@ -530,7 +535,9 @@ TEST(Hydrograph, TinyEffectiveRainGivesALongHydrographInBoundedStorage)
     // hours: kept, the responses would take 200 x 20 000 cells (16 MB).
     const int hours = 200;
     const int k = 20000;
-    const float P = RainForBaseTime(k);
+    const std::optional<float> rain = RainForBaseTime(k);
+    ASSERT_TRUE(rain);
+    const float P = *rain;
     auto state = NewState();
     for (int i = 1; i <= hours; ++i)
         state->EffectiveRain[i] = P;

@@ -79,6 +79,57 @@ TEST(SeriesStatistics, PercentilesAgreeWithAFullSort)
     EXPECT_DOUBLE_EQ(s.mean, 4);
 }
 
+// The band's hours where most hydrographs have ended: the stored values and a count of zeros
+// give the very figures of all of them, zeros included.
+TEST(SeriesStatistics, PercentilesWithUnstoredZerosEqualThoseOfAllValues)
+{
+    std::mt19937 gen(11);
+    const auto drawn = [&gen](std::size_t n) {
+        std::vector<float> v(n);
+        for (float& x : v)
+            x = std::floor(std::exponential_distribution<float>(0.5f)(gen) * 4) / 4 + 0.25f;  // ties, none 0
+        return v;
+    };
+    struct Case {
+        const char* what;
+        std::vector<float> values;
+        std::size_t zeros;
+    };
+    const Case cases[] = {
+        {"every hydrograph ended", {}, 7},
+        {"one still running of 1000", {3.5f}, 999},
+        {"one still running of 10: the 95 % level reaches it", {3.5f}, 9},
+        {"many still running", drawn(60), 940},
+        {"most still running", drawn(900), 100},
+        {"none ended", drawn(33), 0},
+        // 21 values: h = 20 p falls on ranks 1, 5, 10, 15 and 19 exactly.
+        {"equal values from the 75 % rank on", {2, 2, 2, 2, 2, 2}, 15},
+        {"the last zero at the 75 % rank", {2, 2, 2, 2, 2}, 16},
+        {"stored zeros among the values", {0, 0, 1, 1, 0}, 16},
+        // 10 values: h = 9 p = 0.45, 2.25, 4.5, 6.75, 8.55; the 75 % level lies between the
+        // last zero and the least value.
+        {"a level between the zeros and the values", {3, 1, 2}, 7},
+        {"negative values stand before the zeros", {-1, 4, -2, 3, -2}, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<float> all = c.values;
+        all.insert(all.end(), c.zeros, 0.0f);
+        std::vector<float> stored = c.values;
+        double dense[5], sparse[5];
+        PercentilesInPlace(all.data(), all.size(), kSeriesLevels.data(), 5, dense);
+        PercentilesWithZeros(stored.data(), stored.size(), c.zeros, kSeriesLevels.data(), 5, sparse);
+        const std::vector<double> reference(all.begin(), all.end());
+        for (std::size_t l = 0; l < 5; ++l) {
+            EXPECT_EQ(sparse[l], dense[l]) << "level " << l;
+            EXPECT_DOUBLE_EQ(sparse[l], ReferencePercentile(reference, kSeriesLevels[l])) << "level " << l;
+        }
+    }
+    double none[5];
+    PercentilesWithZeros(nullptr, 0, 0, kSeriesLevels.data(), 5, none);
+    EXPECT_TRUE(std::isnan(none[4]));
+}
+
 TEST(SeriesStatistics, HistogramBins)
 {
     const Histogram h = HistogramOf({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, 5);
@@ -258,6 +309,131 @@ TEST(Series, BandKeptWithinItsMemoryBudget)
     // The summary figures come from whole hydrographs either way.
     EXPECT_EQ(cut.peak.percentiles, whole.peak.percentiles);
     EXPECT_EQ(cut.volume.max, whole.volume.max);
+}
+
+// The example's catchment under a storm of `depth` mm in each of its hours on soil of curve
+// number `curveNumber`: near the initial abstraction, the hour in which the rain first passes
+// it gets a trace of effective rain in some realisations, whose slow response lasts thousands
+// of hours.
+ComputationInputs EvenStorm(float depth, float curveNumber)
+{
+    ComputationInputs in = examples::ZlewniaSeriesInputs();
+    in.curveNumber = curveNumber;
+    std::fill(in.rainfall.begin(), in.rainfall.begin() + in.parameters.HourCount, depth);
+    return in;
+}
+
+// The band as the percentiles of every successful realisation's value at each hour (0 after
+// its hydrograph's end), from the floats of all of them.
+std::vector<std::array<double, 5>> DenseBand(const std::vector<std::vector<double>>& hourly)
+{
+    std::vector<std::array<double, 5>> band(hourly.size());
+    for (std::size_t h = 0; h < hourly.size(); ++h) {
+        std::vector<float> values(hourly[h].begin(), hourly[h].end());
+        PercentilesInPlace(values.data(), values.size(), kSeriesLevels.data(), 5, band[h].data());
+    }
+    return band;
+}
+
+// Where a few realisations run on long after the others, the band is taken from the values of
+// those still running and the count of those that ended: the same figures as from all.
+TEST(Series, LongTailsGiveTheBandOfEveryValue)
+{
+    const struct {
+        const char* what;
+        ComputationInputs inputs;
+        int count;
+        std::uint64_t seed;
+        int threads;
+        int longerThan1000;  // realisations with hydrographs over 1000 hours
+    } cases[] = {
+        {"no long tail", examples::ZlewniaSeriesInputs(), 100, 7, 2, 0},
+        {"one long tail",
+         [] {
+             ComputationInputs in = examples::ZlewniaSeriesInputs();
+             in.curveNumber += 1;
+             return in;
+         }(),
+         100, 1, 2, 1},
+        {"many long tails", EvenStorm(0.5f, 85), 100, 1, 2, 15},
+        {"many long tails, in steps", EvenStorm(0.5f, 85), 100, 1, 0, 15},
+        // 21 realisations: every level falls on a rank, and as they end one by one, on the
+        // last zero and the least value still running in turn.
+        {"ties at the levels' ranks", EvenStorm(0.5f, 85), 21, 1, 2, 3},
+        // Two thirds of the hydrographs have no hour at all: they count 0 at every hour.
+        {"most hydrographs empty", EvenStorm(1, 70), 100, 7, 2, 4},
+        {"no hydrograph at all", EvenStorm(0.5f, 70), 30, 1, 2, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<RealisationSummary> byHand;
+        const std::vector<std::vector<double>> hourly = HourlyByHand(c.inputs, c.count, c.seed, byHand);
+        const SeriesResult r = RunSeries(c.inputs, c.count, c.seed, c.threads);
+        ASSERT_EQ(r.succeeded, c.count);
+        EXPECT_EQ(r.longestHydrograph, static_cast<int>(hourly.size()));
+        EXPECT_FALSE(r.bandTruncated);
+        int longer = 0;
+        for (int i = 0; i < c.count; ++i) {
+            RealisationWorkspace work;
+            SubstreamSource own(c.seed, static_cast<std::uint64_t>(i));
+            longer += RunRealisation(c.inputs, own, work).length > 1000;
+        }
+        EXPECT_EQ(longer, c.longerThan1000);
+        EXPECT_EQ(r.band, DenseBand(hourly));
+
+        ASSERT_GE(r.representative, 0);
+        RealisationWorkspace work;
+        SubstreamSource own(c.seed, static_cast<std::uint64_t>(r.representative));
+        const RealisationResult again = RunRealisation(c.inputs, own, work);
+        EXPECT_EQ(r.representativeDischarge,
+                  std::vector<float>(again.ordinates + 1, again.ordinates + 1 + again.length));
+    }
+}
+
+// The hydrographs kept for the band take about the sum of their lengths, not the count times
+// the longest; within a budget the band covers the first hours of every hydrograph that fit,
+// however the realisations came in, a realisation that kept too few of them run again.
+TEST(Series, KeptValuesFollowTheHydrographsNotTheLongest)
+{
+    ComputationInputs in = examples::ZlewniaSeriesInputs();
+    in.curveNumber += 1;
+    const int count = 1000;
+    std::int64_t lengths = 0;
+    RealisationWorkspace work;
+    for (int i = 0; i < count; ++i) {
+        SubstreamSource own(1, static_cast<std::uint64_t>(i));
+        lengths += RunRealisation(in, own, work).length;
+    }
+    SeriesJob job(in, count, 1, 2);
+    const std::optional<SeriesResult> whole = job.Take();
+    ASSERT_TRUE(whole);
+    ASSERT_GT(whole->longestHydrograph, 20000);
+    EXPECT_FALSE(whole->bandTruncated);
+    EXPECT_LE(job.PeakKeptValues(), lengths);
+    EXPECT_LT(job.PeakKeptValues() * 100, std::int64_t(count) * whole->longestHydrograph);
+
+    // Room for 200 hours of each of 100 realisations: the long one (realisation 45, some
+    // 25 000 hours) keeps what the short ones before it left of their 200 hours, and the band
+    // then covers more of it than that.
+    const int few = 100;
+    const std::size_t budget = std::size_t(few) * 200 * sizeof(float);
+    std::vector<RealisationSummary> byHand;
+    const std::vector<std::array<double, 5>> dense = DenseBand(HourlyByHand(in, few, 1, byHand));
+    for (int threads : {0, 2}) {
+        SCOPED_TRACE(threads);
+        SeriesJob cut(in, few, 1, threads, budget);
+        if (threads == 0)
+            while (!cut.Step(std::chrono::seconds(1))) {}
+        const std::optional<SeriesResult> r = cut.Take();
+        ASSERT_TRUE(r);
+        EXPECT_TRUE(r->bandTruncated);
+        EXPECT_EQ(r->longestHydrograph, static_cast<int>(dense.size()));
+        EXPECT_GT(r->bandHours, 10000);
+        EXPECT_LT(r->bandHours, r->longestHydrograph);
+        const std::vector<std::array<double, 5>> head(dense.begin(), dense.begin() + r->bandHours);
+        EXPECT_EQ(r->band, head);
+        EXPECT_LE(cut.PeakKeptValues(), std::int64_t(budget / sizeof(float)));
+    }
 }
 
 TEST(SeriesStatistics, NearestPeakRealisationSkipsFailuresAndTakesTheLowestIndexOfEquals)

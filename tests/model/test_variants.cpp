@@ -55,6 +55,58 @@ TEST(KeyedDraws, AValueBelongsToItsKeyAlone)
     EXPECT_NEAR(double(low) / n, 0.25, 0.005);
 }
 
+// A realisation's keyed draws, counted; `keyed` false takes every draw, as a source read in
+// order must.
+class CountedDraws : public UniformSource {
+public:
+    CountedDraws(SubstreamSource source, bool keyed) : source_(source), keyed_(keyed) {}
+    void Reseed() override {}
+    double Next() override { return source_.Next(); }
+    double Draw(DrawPurpose purpose, int hour, int step) override
+    {
+        ++draws;
+        return source_.Draw(purpose, hour, step);
+    }
+    bool Keyed() const override { return keyed_; }
+    void SetKeyOrigin(int hour) override { source_.SetKeyOrigin(hour); }
+    std::unique_ptr<UniformSource> Clone() const override { return std::make_unique<CountedDraws>(*this); }
+    long draws = 0;
+
+private:
+    SubstreamSource source_;
+    bool keyed_;
+};
+
+// The weight of a cell outside every response adds nothing; a keyed source leaves it undrawn,
+// so the long tail of a trace of effective rain costs a draw an hour, and the hydrograph is
+// the one of every weight drawn.
+TEST(KeyedDraws, WeightsOfEmptyCellsAreLeftOut)
+{
+    ComputationInputs in = examples::ZlewniaSeriesInputs();
+    in.curveNumber += 1;
+    const struct {
+        const char* what;
+        std::uint64_t index;
+        int longerThan;
+    } cases[] = {{"realisation 45: a tail of some 25 000 hours", 45, 20000}, {"realisation 0", 0, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RealisationWorkspace keyedWork, everyWork;
+        CountedDraws keyed(SubstreamSource(1, c.index), true), every(SubstreamSource(1, c.index), false);
+        const RealisationResult a = RunRealisation(in, keyed, keyedWork);
+        const RealisationResult b = RunRealisation(in, every, everyWork);
+        ASSERT_GT(a.length, c.longerThan);
+        ASSERT_EQ(a.length, b.length);
+        EXPECT_EQ(std::vector<float>(a.ordinates + 1, a.ordinates + 1 + a.length),
+                  std::vector<float>(b.ordinates + 1, b.ordinates + 1 + b.length));
+        EXPECT_EQ(a.peak, b.peak);
+        EXPECT_EQ(a.volume, b.volume);
+        // Every weight: the length times the 24 hours of the storm.
+        EXPECT_GT(every.draws, long(a.length) * in.parameters.HourCount);
+        EXPECT_LT(keyed.draws * 3, every.draws);
+    }
+}
+
 SeriesResult HandMade(const std::vector<std::pair<float, double>>& peakAndVolume)
 {
     SeriesResult r;

@@ -1,5 +1,6 @@
 // The report workbook, written to a temporary folder and read back by openpyxl (a separate
 // Python process), which reports sheets, cells, formats, rich texts and the chart part as JSON.
+#include "report/DesignFloodExport.h"
 #include "report/Excel.h"
 #include "report/SeriesExport.h"
 #include "model/State.h"
@@ -540,6 +541,51 @@ TEST(ReportFiles, FailureNamesTheFile)
     ReportData tooLong = Sample(2);
     tooLong.HydrographLength = kReportCapacity + 1;
     EXPECT_THROW(WriteExcelReport(tooLong, folder.filePath(QStringLiteral("a.xlsx"))), Error);
+
+    // A computation's hydrograph may outlast a worksheet's rows: refused with the reason,
+    // before anything is written.
+    ReportData longest = Sample(2);
+    longest.HydrographLength = kMaxReportHydrographLength + 1;
+    longest.HydrographOrdinates.resize(std::size_t(kMaxReportHydrographLength) + 2, 0.01f);
+    const QString path = folder.filePath(QStringLiteral("b.xlsx"));
+    try {
+        WriteExcelReport(longest, path);
+        ADD_FAILURE() << "no error";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.text(),
+                  QStringLiteral("Nie można zapisać raportu w pliku %1: hydrogram dłuższy niż 1 000 000 godzin "
+                                 "nie mieści się w arkuszu")
+                      .arg(path));
+    }
+    EXPECT_FALSE(QFileInfo::exists(path));
+}
+
+// A design storm's representative realisation may run on for millions of hours (a trace of
+// effective rain in one hour): its workbook holds the hours a worksheet's rows hold.
+TEST(ReportFiles, ADesignHydrographLongerThanAWorksheetIsWrittenUpToItsRows)
+{
+    model::DesignFloodRow row;
+    row.probability = 1;
+    row.hours = 2;
+    row.depth = 3;
+    row.succeeded = 1;
+    row.representative = 0;
+    row.rainfall = {1, 2};
+    // More hours than a worksheet's 1 048 576 rows.
+    row.representativeDischarge.assign(std::size_t(1) << 20, 0.001f);
+    row.representativeDischarge[0] = 5;
+    model::DesignFloodResult result;
+    result.seed = 1;
+    result.realisations = 1;
+    result.rows = {row};
+    DesignFloodDescription description;
+    description.tableHours = {1, 2};
+    description.depths = {{1, {2, 3}}};
+    description.duration = 2;
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("projektowe.xlsx"));
+    EXPECT_NO_THROW(WriteDesignFloodWorkbook(result, description, path));
+    EXPECT_TRUE(QFileInfo(path).isFile());
 }
 
 // The series workbook is written through the same workbook skeleton as the report, with a

@@ -358,9 +358,9 @@ TEST(QtMessageBox, NoLineBreaksBetweenAWordAndItsNumberOrList)
     const QFont font(QStringLiteral("DejaVu Sans"), 9);
     const QFontMetrics metrics(font);
     const HeldTogether cases[] = {
-        {QStringLiteral("Hydrogram dłuższy niż 1 000 000 godzin (bardzo mały opad efektywny w godzinie 1)"
+        {QStringLiteral("Hydrogram dłuższy niż 10 000 000 godzin (bardzo mały opad efektywny w godzinie 1)"
                         " - obliczenia przerwane"),
-         {QStringLiteral("niż 1 000 000"), QStringLiteral("w godzinie 1) -")}},
+         {QStringLiteral("niż 10 000 000"), QStringLiteral("w godzinie 1) -")}},
         {kUnknownKind.arg(QStringLiteral("/home/uzytkownik/dane/opad-z-lipca.txt")), {kExtensions}},
         {QStringLiteral("Wprowadź ziarno: liczbę całkowitą od 0 do 18446744073709551615"),
          {QStringLiteral("od 0"), QStringLiteral("do 18446744073709551615")}},
@@ -393,7 +393,7 @@ TEST(QtMessageBox, TheBoxKeepsTheExtensionListAndTheHourWithTheirWords)
     // File names of every length up to two lines put the box's line break before each word
     // of the message in turn, the list's and its word's among them.
     std::vector<HeldTogether> cases = {
-        {QStringLiteral("Hydrogram dłuższy niż 1 000 000 godzin (bardzo mały opad efektywny w godzinie 1)"
+        {QStringLiteral("Hydrogram dłuższy niż 10 000 000 godzin (bardzo mały opad efektywny w godzinie 1)"
                         " - obliczenia przerwane"),
          {QStringLiteral("godzinie 1)")}}};
     for (int n = 1; n <= 90; ++n)

@@ -414,6 +414,10 @@ double MergePeakMegabytes(const QString& first, const QString& second, const QSt
 // realisation 45 of seed 1.
 TEST(CommandLine, AMergeTakesTheMemoryOfTheHydrographsNotOfTheCountTimesTheLongest)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    // AddressSanitizer's shadow and quarantine would be counted with the merge's own memory.
+    GTEST_SKIP() << "peak memory is measured in the build without AddressSanitizer";
+#endif
     QTemporaryDir work;
     const files::ProjectPaths example = files::ReadProjectFile(kProject);
     files::WriteScsFile(work.filePath("uszczelniona.kws"), examples::ZlewniaSealedLandUse(0.06));

@@ -391,7 +391,9 @@ const std::vector<UsageForm>& UsageForms()
          "plan zestawienia dla Slurm: fragmenty serii wszystkich wierszy w jednej\n"
          "tablicy zadań i zadanie łączące; wysyła je 'sh KATALOG/submit.sh'"},
         {kTask, {"task KATALOG --batch --index"}, "zadanie J tablicy partii B planu: jego fragmenty po kolei"},
-        {kGather, {"gather KATALOG [--hydrographs-csv]"}, "połączenie fragmentów każdego projektu planu w KATALOG/wynik"},
+        {kGather,
+         {"gather KATALOG [--hydrographs-csv]"},
+         "połączenie fragmentów każdego projektu planu w KATALOG/wynik"},
         {kResume,
          {"resume KATALOG"},
          "brakujące i nieudane fragmenty planu: lista i następna partia\n"

@@ -319,7 +319,8 @@ int RunGather(const Arguments& a)
                                            .arg(count));
                 if (!QDir().mkpath(QFileInfo(out).absolutePath()))
                     throw OutputError(QStringLiteral("Nie można utworzyć katalogu ") + QFileInfo(out).absolutePath());
-                const model::SeriesResult result = MergeIntoFolder(paths, out, false, {HistoryLine(a), a.hydrographsCsvInFolders});
+                const model::SeriesResult result =
+                    MergeIntoFolder(paths, out, false, {HistoryLine(a), a.hydrographsCsvInFolders});
                 const QString failures =
                     FailuresText(result.failed, result.requested, result.firstFailureIndex, result.firstFailure);
                 if (!failures.isEmpty())

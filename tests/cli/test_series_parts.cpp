@@ -270,8 +270,8 @@ TEST(SeriesOfParts, ReadTheHydrographsHoursNotTheCountTimesTheLongest)
         // The whole series copied into one file: each hydrograph whole, read in stretches.
         counted.total = counted.largest = 0;
         const QString copy = dir.filePath(shard ? "copy-of-bin.nc" : "copy-of-nc.nc");
-        const auto writer =
-            CreateHydrographFile(copy, counted.Identity(), counted.Origin(), {LongestStored(parts), QStringLiteral("test")});
+        const auto writer = CreateHydrographFile(copy, counted.Identity(), counted.Origin(),
+                                                 {LongestStored(parts), QStringLiteral("test")});
         CopyParts(parts, got, *writer);
         writer->Close();
         EXPECT_LE(counted.total, lengths + std::int64_t(kPartStretchValues));
